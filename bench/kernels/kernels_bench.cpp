@@ -376,7 +376,7 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"choker", "2 x (2r + 1) folds of a whole row a pixel row"},
         {"paint", "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves), eight pixels a step"},
         {"denoise", "25 weighted taps a pixel (its 5 x 5 window), eight pixels a step"},
-        {"sharpen", "a blurred copy and one pass; memory"},
+        {"sharpen", "13 row taps and 13 column taps a value (radius 2), the frame read once and written once"},
         {"turbulence", "two 2-octave fractal noises (32 hashed corners, eight pixels a step) and a bilinear read a pixel"},
         {"bevel", "an alpha blur, then sRGB curves both ways a pixel"},
         {"vignette", "sRGB curves both ways a pixel"},

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -191,31 +192,101 @@ class StripRows {
     size_t row_len_, c0_, n_;
 };
 
+// Rows a band of a strip has at least, where the strips are cut into bands.
+constexpr std::int64_t kBand = 256;
+
 template <typename Strip>
-void each_strip(const PixelRows& frame, const Strip& strip) {
+void each_strip(const PixelRows& frame, size_t bands, const Strip& strip) {
     const size_t row_len = static_cast<size_t>(frame.width * frame.channels);
     const size_t strips = (row_len + kStrip - 1) / kStrip;
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, strips, 1), [&](const tbb::blocked_range<size_t>& range) {
-        for (size_t s = range.begin(); s < range.end(); ++s) {
-            strip(s * kStrip, std::min(kStrip, row_len - s * kStrip));
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, strips * bands, 1), [&](const tbb::blocked_range<size_t>& range) {
+        for (size_t i = range.begin(); i < range.end(); ++i) {
+            const size_t s = i / bands;
+            strip(s * kStrip, std::min(kStrip, row_len - s * kStrip), i % bands);
         }
     });
 }
 
-// Every column convolved with the kernel, edges held.
-void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel) {
+// A strip's piece of the row pass worked out from the source row by row, as convolve_rows does
+// it for the whole row: the strip's run of the row with r edge pixels repeated on each side, the
+// same taps over it.
+class RowPassPieces {
+  public:
+    RowPassPieces(const float* source, const PixelRows& frame, const std::vector<float>& kernel, size_t c0, size_t n)
+        : source_(source),
+          kernel_(kernel),
+          height_(static_cast<std::int64_t>(frame.height)),
+          ch_(static_cast<size_t>(frame.channels)),
+          row_len_(static_cast<size_t>(frame.width) * ch_),
+          c0_(c0),
+          n_(n),
+          pad_(kernel.size() / 2 * ch_),
+          run_(n + 2 * pad_) {
+        // Of the run, the values before the row's first pixel, and those from its last pixel on.
+        before_ = std::min(run_.size(), pad_ > c0 ? pad_ - c0 : 0);
+        inside_end_ = std::clamp(row_len_ + pad_ - c0, before_, run_.size());
+    }
+
+    void make(std::int64_t y, float* to) {
+        const float* row = source_ + static_cast<size_t>(y) * row_len_;
+        // Run index j is value c0 + j - pad of the row, its channel (c0 + j) % ch as pad is whole pixels.
+        for (size_t j = 0; j < before_; ++j) run_[j] = row[(c0_ + j) % ch_];
+        std::copy(row + (c0_ + before_ - pad_), row + (c0_ + inside_end_ - pad_), run_.data() + before_);
+        for (size_t j = inside_end_; j < run_.size(); ++j) run_[j] = row[row_len_ - ch_ + (c0_ + j) % ch_];
+        if (y + kAhead < height_) {
+            const size_t lo = c0_ + before_ - pad_, hi = c0_ + inside_end_ - pad_;
+            const char* next = reinterpret_cast<const char*>(row + kAhead * row_len_ + lo);
+            for (size_t at = 0; at < (hi - lo) * sizeof(float); at += 64) __builtin_prefetch(next + at);
+        }
+        taps_along(run_.data(), to, n_, ch_, kernel_.data(), kernel_.size());
+    }
+
+  private:
+    static constexpr std::int64_t kAhead = 6;
+
+    const float* source_;
+    const std::vector<float>& kernel_;
+    std::int64_t height_;
+    size_t ch_, row_len_, c0_, n_, pad_;
+    std::vector<float> run_;
+    size_t before_ = 0, inside_end_ = 0;
+};
+
+// Every column convolved with the kernel, edges held, into the frame or handed on. The rows it
+// convolves are the frame's, or (with a source) the row pass of the source's, made as they are
+// needed: then the frame is not used at all.
+void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, const BlurredPieces* pieces,
+                      const float* source) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
     const std::int64_t r = static_cast<std::int64_t>(kernel.size() / 2);
-    each_strip(frame, [&](size_t c0, size_t n) {
+    // Made from the source, a strip's rows may also be cut into bands that run apart, each
+    // making the r rows above it again: enough tasks that a thread held up elsewhere on a busy
+    // machine leaves little of the frame to the others at the end.
+    const std::int64_t bands = source != nullptr ? std::max<std::int64_t>(1, height / kBand) : 1;
+    each_strip(frame, static_cast<size_t>(bands), [&](size_t c0, size_t n, size_t band) {
+        const std::int64_t y0 = height * static_cast<std::int64_t>(band) / bands;
+        const std::int64_t y1 = height * static_cast<std::int64_t>(band + 1) / bands;
         const StripRows strip(frame, c0, n);
+        std::optional<RowPassPieces> row_pass;
+        if (source != nullptr) row_pass.emplace(source, frame, kernel, c0, n);
+        const auto enter = [&](std::int64_t y, float* to) {
+            if (row_pass) {
+                row_pass->make(y, to);
+            } else {
+                strip.copy(y, to);
+            }
+        };
         const Window window(static_cast<std::uint64_t>(2 * r), frame.height, n);
-        for (std::int64_t y = 0; y < std::min(r, height); ++y) strip.copy(y, window.at(y));
+        for (std::int64_t y = std::max<std::int64_t>(0, y0 - r); y < std::min(y0 + r, height); ++y) {
+            enter(y, window.at(y));
+        }
         std::vector<const float*> rows(kernel.size());
         // Away from the top and bottom the taps' rows are one run of the ring (the window then
         // holds exactly 2r + 1 rows).
         const std::vector<const float*> ring = window.twice_round();
-        for (std::int64_t y = 0; y < height; ++y) {
-            if (y + r < height) strip.copy(y + r, window.at(y + r));
+        std::vector<float> piece(pieces != nullptr ? n : 0);
+        for (std::int64_t y = y0; y < y1; ++y) {
+            if (y + r < height) enter(y + r, window.at(y + r));
             const float* const* taps = rows.data();
             if (y >= r && y + r < height) {
                 taps = ring.data() + static_cast<size_t>(y - r) % window.slots();
@@ -224,7 +295,12 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel) 
                     rows[static_cast<size_t>(t)] = window.at(std::clamp<std::int64_t>(y + t - r, 0, height - 1));
                 }
             }
-            taps_across(taps, strip.at(y), n, kernel.data(), kernel.size());
+            if (pieces == nullptr) {
+                taps_across(taps, strip.at(y), n, kernel.data(), kernel.size());
+                continue;
+            }
+            taps_across(taps, piece.data(), n, kernel.data(), kernel.size());
+            (*pieces)(static_cast<std::uint64_t>(y), c0, n, piece.data());
         }
     });
 }
@@ -258,14 +334,20 @@ void box_group(const float* const* in, float* const* out, std::int64_t width, st
     }
 }
 
-// The row boxes of the radii in turn (radius 0 leaves a row as it is), each group of rows going
-// through all of them while it sits in the caches.
-void box_rows(const PixelRows& frame, std::span<const std::uint32_t> radii) {
+// The row boxes of the radii in turn (radius 0 leaves a row as it is) of `source` (the frame's
+// own pixels, or a picture of its size) into the frame, each group of rows going through all of
+// them while it sits in the caches.
+void box_rows(const float* source, const PixelRows& frame, std::span<const std::uint32_t> radii) {
     const size_t ch = static_cast<size_t>(frame.channels);
     const size_t row_len = static_cast<size_t>(frame.width) * ch;
     std::vector<std::uint32_t> passes;
     std::copy_if(radii.begin(), radii.end(), std::back_inserter(passes), [](std::uint32_t r) { return r > 0; });
     if (passes.empty()) {
+        if (source != frame.pixels) {
+            tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, frame.height), [&](const auto& rows) {
+                std::copy(source + rows.begin() * row_len, source + rows.end() * row_len, frame.pixels + rows.begin() * row_len);
+            });
+        }
         return;
     }
     const std::uint64_t groups = (frame.height + kGroup - 1) / kGroup;
@@ -279,10 +361,11 @@ void box_rows(const PixelRows& frame, std::span<const std::uint32_t> radii) {
             const std::uint64_t y0 = group * kGroup;
             const size_t rows = static_cast<size_t>(std::min<std::uint64_t>(kGroup, frame.height - y0));
             float* first = frame.pixels + y0 * row_len;
-            const bool copy_first = passes.size() == 1;
+            const float* source_first = source + y0 * row_len;
+            const bool copy_first = passes.size() == 1 && source == frame.pixels;
             if (copy_first) std::copy_n(first, row_len * rows, buffers[1].get());
             for (size_t k = 0; k < passes.size(); ++k) {
-                const float* from = k > 0 ? buffers[(k - 1) % 2].get() : copy_first ? buffers[1].get() : first;
+                const float* from = k > 0 ? buffers[(k - 1) % 2].get() : copy_first ? buffers[1].get() : source_first;
                 float* to = k + 1 == passes.size() ? first : buffers[k % 2].get();
                 if (ch == 4 && rows == kGroup) {
                     const float* in[kGroup];
@@ -347,11 +430,11 @@ class ColumnBox {
     std::int64_t taken_ = 0, given_ = 0;
 };
 
-// The column boxes of the radii in turn (radius 0 leaves a column as it is); strips of columns
-// run in parallel, each sweeping down its rows once through the chain.
-void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii) {
+// The column boxes of the radii in turn (radius 0 leaves a column as it is), into the frame or
+// handed on; strips of columns run in parallel, each sweeping down its rows once through the chain.
+void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii, const BlurredPieces* pieces) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
-    each_strip(frame, [&](size_t c0, size_t n) {
+    each_strip(frame, 1, [&](size_t c0, size_t n, size_t) {
         const StripRows strip(frame, c0, n);
         std::vector<ColumnBox> chain;
         chain.reserve(radii.size());
@@ -359,6 +442,9 @@ void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii) {
             if (r > 0) chain.emplace_back(height, r, n);
         }
         if (chain.empty()) {
+            for (std::int64_t y = 0; pieces != nullptr && y < height; ++y) {
+                (*pieces)(static_cast<std::uint64_t>(y), c0, n, strip.at(y));
+            }
             return;
         }
         // Link k's next output into `out`, taking the rows it needs from link k - 1 (link 0
@@ -375,7 +461,15 @@ void box_columns(const PixelRows& frame, std::span<const std::uint32_t> radii) {
             }
             box.give(out);
         };
-        for (std::int64_t y = 0; y < height; ++y) give(give, chain.size() - 1, strip.at(y));
+        std::vector<float> piece(pieces != nullptr ? n : 0);
+        for (std::int64_t y = 0; y < height; ++y) {
+            if (pieces == nullptr) {
+                give(give, chain.size() - 1, strip.at(y));
+                continue;
+            }
+            give(give, chain.size() - 1, piece.data());
+            (*pieces)(static_cast<std::uint64_t>(y), c0, n, piece.data());
+        }
     });
 }
 
@@ -419,24 +513,59 @@ LinearFrame transposed(const LinearFrame& frame) {
     return out;
 }
 
-void gaussian_blur(PixelRows frame, float sigma) {
-    if (frame.channels < 1 || frame.channels > 4) {
-        common::fatal("a pixel has 1 to 4 channels");
-    }
-    if (!(sigma >= 0.3f) || frame.width == 0 || frame.height == 0) {
-        return;
-    }
+namespace {
+
+// The blur of `source` handed on from the last pass, or (source being the frame's own pixels)
+// stored in the frame.
+void blur_from(const float* source, const PixelRows& frame, float sigma, const BlurredPieces* pieces) {
     if (sigma <= 8.0f) {
         const std::vector<float> kernel = raster_core::blend::gaussian_kernel(sigma);
+        // Handed on, each strip of columns works out the rows it needs itself, and the frame
+        // is neither written nor read.
+        if (pieces != nullptr) {
+            convolve_columns(frame, kernel, pieces, source);
+            return;
+        }
         convolve_rows(frame, kernel);
-        convolve_columns(frame, kernel);
+        convolve_columns(frame, kernel, nullptr, nullptr);
         return;
     }
     // The three row boxes, then the three column boxes: two sweeps over the frame instead of six,
     // in the serial blur's order.
     const std::array<std::uint32_t, 3> radii = raster_core::blend::gaussian_box_radii(sigma);
-    box_rows(frame, radii);
-    box_columns(frame, radii);
+    box_rows(source, frame, radii);
+    box_columns(frame, radii, pieces);
+}
+
+void check_channels(const PixelRows& frame) {
+    if (frame.channels < 1 || frame.channels > 4) {
+        common::fatal("a pixel has 1 to 4 channels");
+    }
+}
+
+}  // namespace
+
+void gaussian_blur(PixelRows frame, float sigma) {
+    check_channels(frame);
+    if (!(sigma >= 0.3f) || frame.width == 0 || frame.height == 0) {
+        return;
+    }
+    blur_from(frame.pixels, frame, sigma, nullptr);
+}
+
+void gaussian_blur(const float* source, PixelRows buffer, float sigma, const BlurredPieces& pieces) {
+    check_channels(buffer);
+    if (buffer.width == 0 || buffer.height == 0) {
+        return;
+    }
+    if (!(sigma >= 0.3f)) {
+        const std::uint64_t row_len = buffer.width * buffer.channels;
+        tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, buffer.height), [&](const auto& rows) {
+            for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) pieces(y, 0, row_len, source + y * row_len);
+        });
+        return;
+    }
+    blur_from(source, buffer, sigma, &pieces);
 }
 
 void gaussian_blur(LinearFrame& frame, float sigma) {
@@ -448,8 +577,8 @@ void box_blur(LinearFrame& frame, std::uint32_t radius) {
     if (radius == 0 || frame.width == 0 || frame.height == 0) {
         return;
     }
-    box_rows(rows, std::span(&radius, 1));
-    box_columns(rows, std::span(&radius, 1));
+    box_rows(rows.pixels, rows, std::span(&radius, 1));
+    box_columns(rows, std::span(&radius, 1), nullptr);
 }
 
 }  // namespace compositor::blur

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "raster-core/frame/linear_frame.h"
 
@@ -22,6 +23,16 @@ struct PixelRows {
 // Any channel count from 1 to 4; edges are held.
 void gaussian_blur(LinearFrame& frame, float sigma);
 void gaussian_blur(PixelRows frame, float sigma);
+
+// The blurred values of a row from value `first` on, `n` of them: row y's piece of the blur.
+using BlurredPieces = std::function<void(std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* values)>;
+
+// The same blur of `source`, a picture of `buffer`'s size and channels, handed on in pieces that
+// together cover every row once, instead of stored. `buffer` is working storage, its values never
+// read before they are written; a piece may be written into it where the blur would store it
+// (row y from `first` on), and nowhere else. `source` is only read, and must stay as it is until
+// the call returns. Pieces come on any thread, in no set order.
+void gaussian_blur(const float* source, PixelRows buffer, float sigma, const BlurredPieces& pieces);
 
 // A box pass of the radius along rows, then along columns; radius 0 leaves the frame unchanged.
 void box_blur(LinearFrame& frame, std::uint32_t radius);

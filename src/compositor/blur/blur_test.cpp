@@ -1,5 +1,6 @@
 #include "compositor/blur/blur.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -189,6 +190,44 @@ TEST(Blur, OneChannelAloneEqualsThatChannelOfTheWholePicture) {
         for (std::size_t i = 0; i < alpha.size(); ++i) {
             ASSERT_EQ(std::bit_cast<std::uint32_t>(alpha[i]), std::bit_cast<std::uint32_t>(whole.pixels[i * 4 + 3]))
                 << sigma << " at " << i;
+        }
+    }
+}
+
+// Blurred from a picture held elsewhere and handed on in pieces, every value comes exactly once
+// and equals the in-place blur's, the source untouched and the buffer's old contents unread: below
+// 0.3, with the exact kernel and with three boxes, for every channel count, across strips and
+// bands.
+TEST(Blur, PiecesOfABlurredSourceEqualTheBlurInPlace) {
+    struct Case {
+        float sigma;
+        std::uint64_t w, h, ch;
+    };
+    for (const Case& c : {Case{0.2f, 9, 5, 4}, Case{2.5f, 300, 23, 4}, Case{5.0f, 129, 31, 3}, Case{1.0f, 70, 9, 2},
+                          Case{8.0001f, 200, 40, 4}, Case{20.0f, 90, 64, 3}, Case{3.0f, 257, 9, 1},
+                          // Tall enough that strips are cut into bands of rows.
+                          Case{4.0f, 70, 777, 3}, Case{1.5f, 9, 1030, 4}}) {
+        SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << ", " << c.w << "x" << c.h << "x" << c.ch);
+        const LinearFrame input = noise_frame(c.w, c.h, c.ch);
+        LinearFrame want = input;
+        gaussian_blur(want, c.sigma);
+        const LinearFrame source = input;
+        std::vector<float> buffer(input.pixels.size(), std::nanf(""));
+        std::vector<float> got(input.pixels.size(), std::nanf(""));
+        std::vector<std::atomic<int>> times(input.pixels.size());
+        const std::uint64_t row_len = c.w * c.ch;
+        gaussian_blur(source.pixels.data(), PixelRows{buffer.data(), c.w, c.h, c.ch}, c.sigma,
+                      [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* values) {
+                          ASSERT_LE(first + n, row_len);
+                          for (std::uint64_t i = 0; i < n; ++i) {
+                              got[y * row_len + first + i] = values[i];
+                              ++times[y * row_len + first + i];
+                          }
+                      });
+        EXPECT_EQ(source, input);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(times[i].load(), 1) << i;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want.pixels[i])) << i;
         }
     }
 }

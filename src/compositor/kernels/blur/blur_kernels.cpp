@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "compositor/blur/blur.h"
 #include "raster-core/blend/filter_kernel.h"
@@ -46,44 +47,85 @@ void apply_directional_blur(const effects::DirectionalBlurSettings& s, LinearFra
     core::swap_pixels(out, picture);
 }
 
-// The raster filter's unsharp mask at threshold 0, worked out in the picture itself: a blurred
-// copy in kept storage, blurred by the row-parallel blur, then each colour moved away from its
-// blur, rows in parallel. (The filter's own copy of the frame, its blurred copy and the transposes
-// of its blur kept one thread busy most of the time.)
+namespace {
+
+// One colour moved away from its blurred value b by k, within 0 and the larger of itself and
+// the pixel's alpha a (taken as 0 where it is not a number); a difference that is not a number
+// leaves it.
+inline float sharpened(float v, float b, float a, float k) {
+    const float alpha = a != a ? 0.0f : a;
+    const float d = v - b;
+    if (!(std::fabs(d) >= 0.0f)) return v;
+    float hi = alpha < v ? v : alpha;
+    const float moved = v + d * k;
+    if (!(hi >= 0.0f)) hi = 0.0f;
+    return !(moved >= 0.0f) ? 0.0f : moved <= hi ? moved : hi;
+}
+
+using Pixel = float __attribute__((vector_size(16)));
+using PixelAt = float __attribute__((vector_size(16), aligned(4), may_alias));
+using PixelMask = std::int32_t __attribute__((vector_size(16)));
+
+// The same for the three colours of a four-channel pixel at once, its alpha kept.
+inline Pixel sharpened(Pixel v, Pixel b, float k) {
+    const Pixel zero = {};
+    Pixel alpha = __builtin_shuffle(v, PixelMask{3, 3, 3, 3});
+    alpha = alpha == alpha ? alpha : zero;
+    const Pixel d = v - b;
+    Pixel hi = alpha < v ? v : alpha;
+    const Pixel moved = v + d * k;
+    hi = hi >= zero ? hi : zero;
+    const Pixel out = moved >= zero ? (moved <= hi ? moved : hi) : zero;
+    const PixelMask colour = {-1, -1, -1, 0};
+    return (d == d) & colour ? out : v;
+}
+
+}  // namespace
+
+// The raster filter's unsharp mask at threshold 0: the blur of the picture comes a piece at a
+// time from the row-parallel blur's last pass, and each colour of the piece is moved away from its
+// blur there and then, into kept storage that becomes the picture's. (The filter's own copy of the
+// frame, its blurred copy and the transposes of its blur kept one thread busy most of the time.)
 void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     const double radius = static_cast<double>(s.radius) * ctx.scale;
     if (!(s.amount > 0) || !(radius >= 0.3) || core::is_empty(picture) || picture.channels < 2)
         return;
     const std::uint64_t w = picture.width, h = picture.height, ch = picture.channels;
     const std::size_t stride = static_cast<std::size_t>(w * ch);
-    core::FrameBuffer blurred(w, h, ch);
-    compositor::frame::for_rows(h, [&](std::uint64_t y) {
-        std::copy_n(picture.pixels.data() + y * stride, stride, blurred.data() + y * stride);
-    });
-    compositor::blur::gaussian_blur(compositor::blur::PixelRows{blurred.data(), w, h, ch},
-                                    static_cast<float>(radius));
     // The amount in percent, clamped to 0..1000, as the filter takes it.
     const float percent = s.amount * 100.0f;
     const float k = (percent >= 0.0f ? (percent <= 1000.0f ? percent : 1000.0f) : 0.0f) / 100.0f;
     const std::size_t colours = static_cast<std::size_t>(ch - 1);
-    core::each_row(picture, [&](std::uint64_t y, float* row) {
-        const float* b = blurred.data() + y * stride;
-        for (std::size_t p = 0; p < stride; p += ch) {
-            const float a = row[p + colours];
-            const float alpha = a != a ? 0.0f : a;
-            for (std::size_t c = 0; c < colours; ++c) {
-                const float v = row[p + c];
-                const float d = v - b[p + c];
-                if (!(std::fabs(d) >= 0.0f))
-                    continue;  // a difference that is not a number leaves it
-                float hi = alpha < v ? v : alpha;
-                const float moved = v + d * k;
-                if (!(hi >= 0.0f))
-                    hi = 0.0f;
-                row[p + c] = !(moved >= 0.0f) ? 0.0f : moved <= hi ? moved : hi;
+    const float* pixels = picture.pixels.data();
+    constexpr std::uint64_t kAhead = 6;
+    core::FrameBuffer work(w, h, ch);
+    compositor::blur::gaussian_blur(
+        pixels, compositor::blur::PixelRows{work.data(), w, h, ch}, static_cast<float>(radius),
+        [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* b) {
+            const float* row = pixels + y * stride;
+            float* to = work.data() + y * stride;
+            std::size_t i = static_cast<std::size_t>(first);
+            const std::size_t end = i + static_cast<std::size_t>(n);
+            // The pieces of a strip of columns come down its rows, each a short run on a page of
+            // its own that the processor does not fetch ahead by itself: ask for one a few rows on.
+            if (y + kAhead < h) {
+                const char* next = reinterpret_cast<const char*>(row + kAhead * stride + i);
+                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64) __builtin_prefetch(next + at);
             }
-        }
-    });
+            // Whole four-channel pixels four values at a time; the rest (other pixels, or a piece
+            // that does not start at a pixel) one value at a time.
+            if (ch == 4 && i % 4 == 0) {
+                for (; i + 4 <= end; i += 4, b += 4) {
+                    *reinterpret_cast<PixelAt*>(to + i) = sharpened(
+                        Pixel(*reinterpret_cast<const PixelAt*>(row + i)), Pixel(*reinterpret_cast<const PixelAt*>(b)), k);
+                }
+            }
+            for (; i < end; ++i, ++b) {
+                const std::size_t c = i % ch;
+                to[i] = c == colours ? row[i] : sharpened(row[i], *b, row[i - c + colours], k);
+            }
+        });
+    core::swap_pixels(work, picture);
 }
 
 std::uint64_t box_blur_margin(const effects::BoxBlurSettings& s, const EffectContext& ctx) {

@@ -136,29 +136,41 @@ TEST(BlurKernels, DirectionalBlurIsTheFilteredCopyOnKeptStorage) {
 }
 
 // Sharpen, worked out in the picture with the row-parallel blur, is the raster filter's unsharp
-// mask at threshold 0: with the exact kernel and with three boxes, and on a pixel that is not a
-// number.
+// mask at threshold 0: with the exact kernel and with three boxes, on a pixel that is not a
+// number, and with fewer colours (pixels split between strips of columns of the blur).
 TEST(BlurKernels, SharpenIsTheRasterFiltersUnsharpMask) {
     LinearFrame input = varied_picture(61, 47);
     input.pixels[input.index(30, 20) + 3] = std::numeric_limits<float>::quiet_NaN();
     input.pixels[input.index(10, 10) + 1] = std::numeric_limits<float>::quiet_NaN();
+    // The first colours and the alpha of a wider picture.
+    const auto fewer_colours = [](std::uint64_t w, std::uint64_t ch) {
+        const LinearFrame full = varied_picture(w, 13);
+        LinearFrame f = LinearFrame::zeroed(w, 13, ch);
+        for (std::uint64_t p = 0; p < w * 13; ++p) {
+            for (std::uint64_t c = 0; c + 1 < ch; ++c) f.pixels[p * ch + c] = full.pixels[p * 4 + c];
+            f.pixels[p * ch + ch - 1] = full.pixels[p * 4 + 3];
+        }
+        return f;
+    };
     const EffectContext ctx{.scale = 1.5};
-    for (const auto& [amount, radius] :
-         {std::pair{1.0f, 0.4f}, std::pair{2.5f, 2.0f}, std::pair{11.0f, 7.0f}}) {
-        const LinearFrame want = raster_core::blend::cpu_filter_kernel(
-            raster_core::blend::UnsharpMask{
-                .amount = amount * 100.0f, .sigma = radius * 1.5f, .threshold = 0},
-            input);
-        LinearFrame got = input;
-        apply_sharpen({.amount = amount, .radius = radius}, got, ctx);
-        ASSERT_EQ(got.pixels.size(), want.pixels.size());
-        for (std::size_t i = 0; i < got.pixels.size(); ++i) {
-            const float g = got.pixels[i], w = want.pixels[i];
-            if (std::isnan(w)) {
-                EXPECT_TRUE(std::isnan(g)) << amount << " " << radius << " at " << i;
-            } else {
-                ASSERT_NEAR(g, w, 2e-5f * std::max(1.0f, std::fabs(w)))
-                    << amount << " " << radius << " at " << i;
+    for (const LinearFrame& picture : {input, fewer_colours(100, 3), fewer_colours(150, 2)}) {
+        for (const auto& [amount, radius] :
+             {std::pair{1.0f, 0.4f}, std::pair{2.5f, 2.0f}, std::pair{11.0f, 7.0f}}) {
+            SCOPED_TRACE(::testing::Message() << picture.channels << " channels, amount " << amount << ", radius " << radius);
+            const LinearFrame want = raster_core::blend::cpu_filter_kernel(
+                raster_core::blend::UnsharpMask{
+                    .amount = amount * 100.0f, .sigma = radius * 1.5f, .threshold = 0},
+                picture);
+            LinearFrame got = picture;
+            apply_sharpen({.amount = amount, .radius = radius}, got, ctx);
+            ASSERT_EQ(got.pixels.size(), want.pixels.size());
+            for (std::size_t i = 0; i < got.pixels.size(); ++i) {
+                const float g = got.pixels[i], w = want.pixels[i];
+                if (std::isnan(w)) {
+                    EXPECT_TRUE(std::isnan(g)) << " at " << i;
+                } else {
+                    ASSERT_NEAR(g, w, 2e-5f * std::max(1.0f, std::fabs(w))) << " at " << i;
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -73,8 +74,14 @@ private:
     std::vector<float> values_;
 };
 
+// The sRGB curves' powers, as the float the curves raise to.
+inline constexpr float kEncodePower = 0.41666666f;
+inline constexpr float kDecodePower = 2.4f;
 float to_srgb(float c);
 float to_linear(float c);
+// out[i] = to_srgb(in[i]) (to_linear) for n values, bit for bit; in and out may be the same.
+void to_srgb_n(const float* in, float* out, std::size_t n);
+void to_linear_n(const float* in, float* out, std::size_t n);
 // The same curves from the tables, within 7e-7 of them (relative above 1), for colour correct's
 // per-pixel walk, where pow was most of a frame's time. Round trips are not exact.
 inline float to_srgb_fast(float c) {
@@ -86,12 +93,13 @@ inline float to_linear_fast(float c) {
     const float x = (c + 0.055f) * (1.0f / 1.055f);
     return x * x * PowerTable::srgb_decode()(x);
 }
+// to_srgb_fast and to_linear_fast of n values, bit for bit; in and out may be the same.
+void to_srgb_fast_n(const float* in, float* out, std::size_t n);
+void to_linear_fast_n(const float* in, float* out, std::size_t n);
 // The straight, sRGB-encoded colour of a visible premultiplied pixel.
 Rgb straight(const float* pixel);
 // A straight encoded colour back into a premultiplied linear pixel, colour and alpha clamped.
 void rejoin(const Rgb& c, float a, float* pixel);
-// rejoin of the grey (g, g, g), its curve taken once.
-void rejoin_grey(float g, float a, float* pixel);
 // fmax and fmin as comparisons (a not-a-number argument gives the other), which the compiler keeps
 // inline in the per-pixel loops instead of calling the library.
 inline float maxf(float v, float lo) { return v > lo || lo != lo ? v : lo; }
@@ -209,36 +217,84 @@ void each_row(LinearFrame& picture, const Row& row) {
     frame::for_rows(picture.height, [&](std::uint64_t y) { row(y, base + y * stride); });
 }
 
-// The colour looks' walk: every visible pixel of every row through look(straight colour, x, y),
-// then rejoined with its alpha.
-template <typename Look>
-void each_visible_straight(LinearFrame& picture, const Look& look) {
+// Pixels a row's colour walks take together: their curves run over the chunk at once.
+inline constexpr std::uint64_t kCurveChunk = 256;
+using CurveRow = void (*)(const float* in, float* out, std::size_t n);
+
+// The colour kernels' walk, a chunk of a row at a time, over the pixels (step floats apart) that
+// takes(p) picks: straighten(p, v) writes each one's three values, encode curves them all at once,
+// look(v, p, x, y, aux) works on each pixel's curved values (aux, 0 until it sets it, is handed on),
+// decode takes them all back, and rejoin(p, v, aux) writes the pixel.
+template <typename Takes, typename Straighten, typename Look, typename Rejoin>
+void each_curved_chunk(LinearFrame& picture, std::uint64_t step, CurveRow encode, CurveRow decode,
+                       const Takes& takes, const Straighten& straighten, const Look& look,
+                       const Rejoin& rejoin) {
     const std::uint64_t w = picture.width;
     each_row(picture, [&](std::uint64_t y, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
-            if (!(p[3] > kVisibleAlpha)) continue;
-            Rgb c = straight(p);
-            look(c, x, y);
-            rejoin(c, p[3], p);
+        float c[3 * kCurveChunk];
+        float aux[kCurveChunk];
+        std::uint32_t at[kCurveChunk];
+        for (std::uint64_t x0 = 0; x0 < w; x0 += kCurveChunk) {
+            const std::uint64_t end = std::min(w, x0 + kCurveChunk);
+            std::size_t n = 0;
+            for (std::uint64_t x = x0; x < end; ++x) {
+                const float* p = row + x * step;
+                if (!takes(p))
+                    continue;
+                straighten(p, c + 3 * n);
+                aux[n] = 0;
+                at[n++] = static_cast<std::uint32_t>(x - x0);
+            }
+            if (n == 0)
+                continue;
+            encode(c, c, 3 * n);
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::uint64_t x = x0 + at[k];
+                look(c + 3 * k, static_cast<const float*>(row + x * step), x, y, aux[k]);
+            }
+            decode(c, c, 3 * n);
+            for (std::size_t k = 0; k < n; ++k)
+                rejoin(row + (x0 + at[k]) * step, static_cast<const float*>(c + 3 * k), aux[k]);
         }
     });
+}
+
+// each_visible_straight's walk through the curve rows encode and decode (to_srgb_n and
+// to_linear_n, or their table forms).
+template <typename Look>
+void each_visible_straight_through(LinearFrame& picture, const Look& look, CurveRow encode, CurveRow decode) {
+    each_curved_chunk(
+        picture, 4, encode, decode, [](const float* p) { return p[3] > kVisibleAlpha; },
+        [](const float* p, float* v) {
+            const float a = p[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = clampf(p[i] / a, 0, 1);
+        },
+        [&look](float* v, const float*, std::uint64_t x, std::uint64_t y, float&) {
+            Rgb colour{v[0], v[1], v[2]};
+            look(colour, x, y);
+            for (int i = 0; i < 3; ++i)
+                v[i] = clampf(colour[i], 0, 1);
+        },
+        [](float* p, const float* v, float) {
+            const float na = clampf(p[3], 0, 1);
+            for (int i = 0; i < 3; ++i)
+                p[i] = v[i] * na;
+            p[3] = na;
+        });
+}
+
+// The colour looks' walk: every visible pixel of every row through look(straight colour, x, y),
+// then rejoined with its alpha, the same values as straight and rejoin give one pixel at a time.
+template <typename Look>
+void each_visible_straight(LinearFrame& picture, const Look& look) {
+    each_visible_straight_through(picture, look, to_srgb_n, to_linear_n);
 }
 
 // each_visible_straight through the curves' tables (straight_fast, rejoin_fast).
 template <typename Look>
 void each_visible_straight_fast(LinearFrame& picture, const Look& look) {
-    const std::uint64_t w = picture.width;
-    each_row(picture, [&](std::uint64_t y, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
-            if (!(p[3] > kVisibleAlpha))
-                continue;
-            Rgb c = straight_fast(p);
-            look(c, x, y);
-            rejoin_fast(c, p[3], p);
-        }
-    });
+    each_visible_straight_through(picture, look, to_srgb_fast_n, to_linear_fast_n);
 }
 
 }  // namespace compositor::kernels::core

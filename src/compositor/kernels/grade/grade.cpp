@@ -6,6 +6,7 @@
 
 #include "color-core/lut/cube_lut.h"
 #include "common/processor.h"
+#include "compositor/kernels/core/table_lanes.h"
 #include "raster-core/adjust/tone_table.h"
 
 namespace compositor::kernels::grade {
@@ -13,39 +14,30 @@ namespace {
 
 using core::clampf;
 using core::Rgb;
-using core::to_linear;
-using core::to_srgb;
-
-float encode_nonnegative(float v) { return to_srgb(core::maxf(v, 0.0f)); }
 
 // Tone tables over the straight encoded colour of the whole picture, rows in parallel: encode,
 // map, decode, alpha untouched. A pixel without alpha comes out black.
 void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
     const std::uint64_t step = picture.channels;
     if (step < 4) return;
-    const std::uint64_t w = picture.width;
-    core::each_row(picture, [&](std::uint64_t, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * step;
+    core::each_curved_chunk(
+        picture, step, core::to_srgb_n, core::to_linear_n, [](const float*) { return true; },
+        [](const float* p, float* v) {
             const float a = p[3];
-            raster_core::adjust::Rgb c;
-            for (int k = 0; k < 3; ++k) c[k] = a > 0 ? encode_nonnegative(p[k] / a) : 0.0f;
+            for (int k = 0; k < 3; ++k)
+                v[k] = a > 0 ? core::maxf(p[k] / a, 0.0f) : 0.0f;
+        },
+        [&lut](float* v, const float*, std::uint64_t, std::uint64_t, float&) {
+            raster_core::adjust::Rgb c{v[0], v[1], v[2]};
             lut.apply(c);
-            for (int k = 0; k < 3; ++k) p[k] = to_linear(c[k]) * a;
-        }
-    });
-}
-
-// Runs change(pixel) for every pixel with alpha above 0, rows in parallel; the others are left.
-template <typename Change>
-void each_covered_pixel(LinearFrame& picture, const Change& change) {
-    const std::uint64_t w = picture.width;
-    core::each_row(picture, [&](std::uint64_t, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
-            if (p[3] > 0) change(p);
-        }
-    });
+            for (int k = 0; k < 3; ++k)
+                v[k] = c[k];
+        },
+        [](float* p, const float* v, float) {
+            const float a = p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] = v[k] * a;
+        });
 }
 
 }  // namespace
@@ -102,25 +94,6 @@ void correct_row(const ColorCorrection& cc, float* row, std::uint64_t width) {
 
 namespace {
 
-// The table's point pair at the octave and top mantissa bits of x, joined as PowerTable does; outside
-// lanes read octave 0 and are flagged in `outside`.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 table_at(const core::PowerTable& t, __m256 x,
-                                                                   __m256& outside) {
-    const __m256i bits = _mm256_castps_si256(x);
-    const __m256i octave = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127 + t.lowest_octave()));
-    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), octave),
-                                        _mm256_cmpgt_epi32(octave, _mm256_set1_epi32(t.octaves() - 1)));
-    outside = _mm256_castsi256_ps(out);
-    const __m256i safe = _mm256_andnot_si256(out, octave);
-    const __m256i i = _mm256_add_epi32(_mm256_slli_epi32(safe, 8),
-                                       _mm256_and_si256(_mm256_srli_epi32(bits, 15), _mm256_set1_epi32(255)));
-    const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fff))),
-                                   _mm256_set1_ps(1.0f / 32768.0f));
-    const __m256 lo = _mm256_i32gather_ps(t.points(), i, 4);
-    const __m256 hi = _mm256_i32gather_ps(t.points() + 1, i, 4);
-    return _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
-}
-
 // Four vectors of two pixels each into four vectors of one channel each, for eight pixels; applied
 // twice it gives the pixels back.
 [[gnu::target("avx2"), gnu::always_inline]] inline void transpose(__m256& a, __m256& b, __m256& c, __m256& d) {
@@ -158,8 +131,9 @@ namespace {
                 // to_srgb_fast(max(p · (1 / a) · gain, 0)), then contrast and brightness
                 const __m256 t = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(v[i], over), _mm256_set1_ps(cc.gain[i])), zero);
                 __m256 outside;
-                const __m256 curved = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), table_at(encode, t, outside)),
-                                                    _mm256_set1_ps(0.055f));
+                const __m256 curved =
+                    _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), core::table_at(encode, t, outside)),
+                                  _mm256_set1_ps(0.055f));
                 const __m256 straight_part = _mm256_cmp_ps(t, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
                 missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
                 const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
@@ -182,7 +156,7 @@ namespace {
                 const __m256 e = _mm256_max_ps(c[i], zero);
                 const __m256 t = _mm256_mul_ps(_mm256_add_ps(e, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
                 __m256 outside;
-                const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), table_at(decode, t, outside));
+                const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), core::table_at(decode, t, outside));
                 const __m256 low = _mm256_cmp_ps(e, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
                 missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
                 const __m256 lin = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(e, _mm256_set1_ps(12.92f)), low), a);
@@ -238,16 +212,28 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
     const color_core::lut::CubeLut& table = *s.table;
     const float amount = s.amount;
     const bool perceptual = s.perceptual;
-    each_covered_pixel(picture, [&](float* p) {
-        const float a = p[3];
-        Rgb c;
-        for (int i = 0; i < 3; ++i) c[i] = perceptual ? encode_nonnegative(p[i] / a) : p[i] / a;
-        const Rgb t = table.apply(c);
-        for (int i = 0; i < 3; ++i) {
-            const float v = c[i] + (t[i] - c[i]) * amount;
-            p[i] = (perceptual ? to_linear(core::maxf(v, 0.0f)) : v) * a;
-        }
-    });
+    // Without the curves the walk's values are the straight linear colour itself.
+    const core::CurveRow unchanged = [](const float*, float*, std::size_t) {};
+    core::each_curved_chunk(
+        picture, 4, perceptual ? core::to_srgb_n : unchanged, perceptual ? core::to_linear_n : unchanged,
+        [](const float* p) { return p[3] > 0; },
+        [perceptual](const float* p, float* v) {
+            const float a = p[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = perceptual ? core::maxf(p[i] / a, 0.0f) : p[i] / a;
+        },
+        [&table, amount, perceptual](float* c, const float*, std::uint64_t, std::uint64_t, float&) {
+            const Rgb t = table.apply({c[0], c[1], c[2]});
+            for (int i = 0; i < 3; ++i) {
+                const float v = c[i] + (t[i] - c[i]) * amount;
+                c[i] = perceptual ? core::maxf(v, 0.0f) : v;
+            }
+        },
+        [](float* p, const float* v, float) {
+            const float a = p[3];
+            for (int i = 0; i < 3; ++i)
+                p[i] = v[i] * a;
+        });
 }
 
 void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture) {
@@ -258,23 +244,31 @@ void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture)
     const float inner = s.tolerance * 0.4f;
     const float outer = s.tolerance * 0.4f + s.softness * 0.4f + 0.0001f;
     const float spill = s.spill;
-    each_covered_pixel(picture, [&](float* p) {
-        const float a = p[3];
-        Rgb c;
-        for (int i = 0; i < 3; ++i) c[i] = encode_nonnegative(p[i] / a);
-        const float y = core::luma709(c[0], c[1], c[2]);
-        const float b = (c[2] - y) / 1.8556f, r = (c[0] - y) / 1.5748f;
-        const float d = std::sqrt((r - kr) * (r - kr) + (b - kb) * (b - kb));
-        const float keep = core::step_smooth(inner, outer, d);
-        if (spill > 0) {
-            const float v = c[dominant];
-            const float m = (c[(dominant + 1) % 3] + c[(dominant + 2) % 3]) * 0.5f;
-            if (v > m) c[dominant] = m + (v - m) * (1.0f - spill);
-        }
-        const float na = a * keep;
-        for (int i = 0; i < 3; ++i) p[i] = to_linear(c[i]) * na;
-        p[3] = na;
-    });
+    core::each_curved_chunk(
+        picture, 4, core::to_srgb_n, core::to_linear_n, [](const float* p) { return p[3] > 0; },
+        [](const float* p, float* v) {
+            const float a = p[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = core::maxf(p[i] / a, 0.0f);
+        },
+        [&](float* c, const float* p, std::uint64_t, std::uint64_t, float& na) {
+            const float y = core::luma709(c[0], c[1], c[2]);
+            const float b = (c[2] - y) / 1.8556f, r = (c[0] - y) / 1.5748f;
+            const float d = std::sqrt((r - kr) * (r - kr) + (b - kb) * (b - kb));
+            const float keep = core::step_smooth(inner, outer, d);
+            if (spill > 0) {
+                const float v = c[dominant];
+                const float m = (c[(dominant + 1) % 3] + c[(dominant + 2) % 3]) * 0.5f;
+                if (v > m)
+                    c[dominant] = m + (v - m) * (1.0f - spill);
+            }
+            na = p[3] * keep;
+        },
+        [](float* p, const float* c, float na) {
+            for (int i = 0; i < 3; ++i)
+                p[i] = c[i] * na;
+            p[3] = na;
+        });
 }
 
 }  // namespace compositor::kernels::grade

@@ -293,19 +293,6 @@ Rgba bilinear(const FrameView& pic, float x, float y) {
     return out;
 }
 
-namespace {
-
-// The blend modes' hash, inline: the noise loops below take 16 to 40 of them a pixel.
-inline float hash_of(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    return raster_core::blend::hash01(x, y, seed);
-}
-
-}  // namespace
-
-float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
-    return hash_of(x, y, seed);
-}
-
 float vnoise(float x, float y, std::uint32_t seed) {
     const float x0 = std::floor(x), y0 = std::floor(y);
     const float u = smooth(x - x0), v = smooth(y - y0);
@@ -314,8 +301,8 @@ float vnoise(float x, float y, std::uint32_t seed) {
     const auto next = [](std::int32_t i) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(i) + 1u);
     };
-    const float a = hash_of(xi, yi, seed), b = hash_of(next(xi), yi, seed);
-    const float c = hash_of(xi, next(yi), seed), d = hash_of(next(xi), next(yi), seed);
+    const float a = hash01(xi, yi, seed), b = hash01(next(xi), yi, seed);
+    const float c = hash01(xi, next(yi), seed), d = hash01(next(xi), next(yi), seed);
     const float top = a + (b - a) * u;
     const float bottom = c + (d - c) * u;
     return top + (bottom - top) * v;

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "compositor/cpu/effect_kernel.h"
-#include "compositor/kernels/core/frame_buffer.h"
 #include "compositor/frame/rows.h"
+#include "compositor/kernels/core/frame_buffer.h"
+#include "raster-core/blend/blend.h"
 #include "raster-core/frame/linear_frame.h"
 
 namespace compositor::kernels::core {
@@ -179,7 +180,10 @@ using Lanes4 = float __attribute__((vector_size(16)));
     return out;
 }
 
-float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);
+// The blend modes' hash, inline for the per-pixel loops.
+inline float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    return raster_core::blend::hash01(x, y, seed);
+}
 float vnoise(float x, float y, std::uint32_t seed);
 float evolving(float x, float y, std::uint32_t seed, float z);
 float fractal(float x, float y, std::uint32_t seed, float z, std::uint32_t octaves);

@@ -1,5 +1,6 @@
 #include "compositor/kernels/grade/grade.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <immintrin.h>
@@ -15,11 +16,76 @@ namespace {
 using core::clampf;
 using core::Rgb;
 
+// Lut::apply for the per-pixel loop: the tables read inline with Lut::get's operations, and a
+// channel's table that is the identity (entry i exactly i / 4096) taken as the clamp it gives.
+class ToneTables {
+  public:
+    explicit ToneTables(const raster_core::adjust::Lut& lut) : lut_(lut) {
+        const auto usable = [](const raster_core::adjust::ToneTable& t) {
+            return t.size() == raster_core::adjust::kToneTableSize;
+        };
+        inline_ = lut.master && usable(*lut.master);
+        if (!inline_)
+            return;
+        master_ = lut.master->data();
+        for (std::size_t k = 0; k < 3 && k < lut.channel_tables.size(); ++k) {
+            const auto& table = lut.channel_tables[k];
+            if (!table)
+                continue;
+            if (!usable(*table)) {
+                inline_ = false;
+                return;
+            }
+            channel_[k] = table->data();
+            identity_[k] = true;
+            for (std::size_t i = 0; i < table->size(); ++i)
+                identity_[k] = identity_[k] && (*table)[i] == static_cast<float>(i) / 4096.0f;
+        }
+    }
+
+    void apply(float* c) const {
+        if (!inline_) {
+            raster_core::adjust::Rgb v{c[0], c[1], c[2]};
+            lut_.apply(v);
+            for (int k = 0; k < 3; ++k)
+                c[k] = v[k];
+            return;
+        }
+        for (int k = 0; k < 3; ++k) {
+            float v = c[k];
+            if (identity_[k]) {
+                // What the identity's reading gives: the clamp, with negative zero read as zero.
+                if (!std::isnan(v))
+                    v = std::clamp(v, 0.0f, 1.0f) + 0.0f;
+            } else if (channel_[k]) {
+                v = read(channel_[k], v);
+            }
+            c[k] = read(master_, v);
+        }
+    }
+
+  private:
+    static float read(const float* table, float v) {
+        if (std::isnan(v))
+            return v;
+        const float x = std::clamp(v, 0.0f, 1.0f) * 4096.0f;
+        const std::size_t i = std::min(static_cast<std::size_t>(x), std::size_t{4095});
+        return table[i] + (table[i + 1] - table[i]) * (x - static_cast<float>(i));
+    }
+
+    const raster_core::adjust::Lut& lut_;
+    bool inline_ = false;
+    const float* master_ = nullptr;
+    const float* channel_[3] = {};
+    bool identity_[3] = {};
+};
+
 // Tone tables over the straight encoded colour of the whole picture, rows in parallel: encode,
 // map, decode, alpha untouched. A pixel without alpha comes out black.
 void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
     const std::uint64_t step = picture.channels;
     if (step < 4) return;
+    const ToneTables tables(lut);
     core::each_curved_chunk(
         picture, step, core::to_srgb_n, core::to_linear_n, [](const float*) { return true; },
         [](const float* p, float* v) {
@@ -27,12 +93,7 @@ void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
             for (int k = 0; k < 3; ++k)
                 v[k] = a > 0 ? core::maxf(p[k] / a, 0.0f) : 0.0f;
         },
-        [&lut](float* v, const float*, std::uint64_t, std::uint64_t, float&) {
-            raster_core::adjust::Rgb c{v[0], v[1], v[2]};
-            lut.apply(c);
-            for (int k = 0; k < 3; ++k)
-                v[k] = c[k];
-        },
+        [&tables](float* v, const float*, std::uint64_t, std::uint64_t, float&) { tables.apply(v); },
         [](float* p, const float* v, float) {
             const float a = p[3];
             for (int k = 0; k < 3; ++k)

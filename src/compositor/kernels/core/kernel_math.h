@@ -225,41 +225,45 @@ void each_row(LinearFrame& picture, const Row& row) {
 inline constexpr std::uint64_t kCurveChunk = 256;
 using CurveRow = void (*)(const float* in, float* out, std::size_t n);
 
-// The colour kernels' walk, a chunk of a row at a time, over the pixels (step floats apart) that
-// takes(p) picks: straighten(p, v) writes each one's three values, encode curves them all at once,
-// look(v, p, x, y, aux) works on each pixel's curved values (aux, 0 until it sets it, is handed on),
-// decode takes them all back, and rejoin(p, v, aux) writes the pixel.
+// The colour kernels' walk over one row (w pixels, step floats apart, row y), a chunk at a time,
+// over the pixels that takes(p) picks: straighten(p, v) writes each one's three values, encode
+// curves them all at once, look(v, p, x, y, aux) works on each pixel's curved values (aux, 0 until
+// it sets it, is handed on), decode takes them all back, and rejoin(p, v, aux) writes the pixel.
 template <typename Takes, typename Straighten, typename Look, typename Rejoin>
-void each_curved_chunk(LinearFrame& picture, std::uint64_t step, CurveRow encode, CurveRow decode,
-                       const Takes& takes, const Straighten& straighten, const Look& look,
-                       const Rejoin& rejoin) {
-    const std::uint64_t w = picture.width;
-    each_row(picture, [&](std::uint64_t y, float* row) {
-        float c[3 * kCurveChunk];
-        float aux[kCurveChunk];
-        std::uint32_t at[kCurveChunk];
-        for (std::uint64_t x0 = 0; x0 < w; x0 += kCurveChunk) {
-            const std::uint64_t end = std::min(w, x0 + kCurveChunk);
-            std::size_t n = 0;
-            for (std::uint64_t x = x0; x < end; ++x) {
-                const float* p = row + x * step;
-                if (!takes(p))
-                    continue;
-                straighten(p, c + 3 * n);
-                aux[n] = 0;
-                at[n++] = static_cast<std::uint32_t>(x - x0);
-            }
-            if (n == 0)
-                continue;
-            encode(c, c, 3 * n);
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::uint64_t x = x0 + at[k];
-                look(c + 3 * k, static_cast<const float*>(row + x * step), x, y, aux[k]);
-            }
-            decode(c, c, 3 * n);
-            for (std::size_t k = 0; k < n; ++k)
-                rejoin(row + (x0 + at[k]) * step, static_cast<const float*>(c + 3 * k), aux[k]);
+void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, CurveRow encode,
+                          CurveRow decode, const Takes& takes, const Straighten& straighten, const Look& look,
+                          const Rejoin& rejoin) {
+    float c[3 * kCurveChunk];
+    float aux[kCurveChunk];
+    std::uint32_t at[kCurveChunk];
+    for (std::uint64_t x0 = 0; x0 < w; x0 += kCurveChunk) {
+        const std::uint64_t end = std::min(w, x0 + kCurveChunk);
+        std::size_t n = 0;
+        for (std::uint64_t x = x0; x < end; ++x) {
+            const float* p = row + x * step;
+            if (!takes(p)) continue;
+            straighten(p, c + 3 * n);
+            aux[n] = 0;
+            at[n++] = static_cast<std::uint32_t>(x - x0);
         }
+        if (n == 0) continue;
+        encode(c, c, 3 * n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint64_t x = x0 + at[k];
+            look(c + 3 * k, static_cast<const float*>(row + x * step), x, y, aux[k]);
+        }
+        decode(c, c, 3 * n);
+        for (std::size_t k = 0; k < n; ++k)
+            rejoin(row + (x0 + at[k]) * step, static_cast<const float*>(c + 3 * k), aux[k]);
+    }
+}
+
+// curved_chunks_of_row over every row of the picture, rows in parallel.
+template <typename Takes, typename Straighten, typename Look, typename Rejoin>
+void each_curved_chunk(LinearFrame& picture, std::uint64_t step, CurveRow encode, CurveRow decode, const Takes& takes,
+                       const Straighten& straighten, const Look& look, const Rejoin& rejoin) {
+    each_row(picture, [&](std::uint64_t y, float* row) {
+        curved_chunks_of_row(row, picture.width, y, step, encode, decode, takes, straighten, look, rejoin);
     });
 }
 

@@ -168,68 +168,108 @@ namespace {
 
 }  // namespace
 
-// Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold, and
-// every pixel under a gamma, go through correct_row, whose operations these repeat in the same order.
+// correct_row under a gamma, the curves' tables taken a chunk of the row at a time: the same
+// operations in the same order, the gamma's power one value at a time.
+void correct_row_chunked(const ColorCorrection& cc, float* row, std::uint64_t width) {
+    const Rgb& gain = cc.gain;
+    const float k = cc.contrast, o = cc.offset, sat = cc.saturation, e = cc.exponent;
+    const HueMatrix& m = cc.hue;
+    core::curved_chunks_of_row(
+        row, width, 0, 4, core::to_srgb_fast_n, core::to_linear_fast_n, [](const float* p) { return p[3] > 0; },
+        [&gain](const float* p, float* v) {
+            const float over = 1.0f / p[3];
+            for (int i = 0; i < 3; ++i)
+                v[i] = core::maxf(p[i] * over * gain[i], 0.0f);
+        },
+        [&](float* c, const float*, std::uint64_t, std::uint64_t, float&) {
+            for (int i = 0; i < 3; ++i) {
+                float v = core::maxf((c[i] - 0.5f) * k + 0.5f + o, 0.0f);
+                if (e != 1) v = std::pow(v, e);
+                c[i] = v;
+            }
+            const float l = core::luma709(c[0], c[1], c[2]);
+            for (int i = 0; i < 3; ++i)
+                c[i] = l + (c[i] - l) * sat;
+            if (cc.rotate) {
+                const Rgb old{c[0], c[1], c[2]};
+                for (int r = 0; r < 3; ++r)
+                    c[r] = m[r][0] * old[0] + m[r][1] * old[1] + m[r][2] * old[2];
+            }
+            for (int i = 0; i < 3; ++i)
+                c[i] = core::maxf(c[i], 0.0f);
+        },
+        [](float* p, const float* c, float) {
+            const float a = p[3];
+            for (int i = 0; i < 3; ++i)
+                p[i] = c[i] * a;
+        });
+}
+
+// Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold go
+// through correct_row, whose operations these repeat in the same order, and a row under a gamma
+// through correct_row_chunked.
 [[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width) {
     const core::PowerTable& encode = core::PowerTable::srgb_encode();
     const core::PowerTable& decode = core::PowerTable::srgb_decode();
     const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);
     const __m256 k = _mm256_set1_ps(cc.contrast), o = _mm256_set1_ps(cc.offset), sat = _mm256_set1_ps(cc.saturation);
     const HueMatrix& m = cc.hue;
+    if (cc.exponent != 1) {
+        correct_row_chunked(cc, row, width);
+        return;
+    }
     std::uint64_t x = 0;
-    if (cc.exponent == 1) {
-        for (; x + 8 <= width; x += 8) {
-            float* p = row + x * 4;
-            __m256 v[4] = {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _mm256_loadu_ps(p + 16), _mm256_loadu_ps(p + 24)};
-            transpose(v[0], v[1], v[2], v[3]);
-            const __m256 a = v[3];
-            const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
-            if (_mm256_testz_ps(covered, covered)) continue;
-            const __m256 over = _mm256_div_ps(_mm256_set1_ps(1.0f), a);
-            __m256 missed = zero;
-            __m256 c[3];
-            for (int i = 0; i < 3; ++i) {
-                // to_srgb_fast(max(p · (1 / a) · gain, 0)), then contrast and brightness
-                const __m256 t = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(v[i], over), _mm256_set1_ps(cc.gain[i])), zero);
-                __m256 outside;
-                const __m256 curved =
-                    _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), core::table_at(encode, t, outside)),
-                                  _mm256_set1_ps(0.055f));
-                const __m256 straight_part = _mm256_cmp_ps(t, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
-                missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
-                const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
-                c[i] = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
-            }
-            const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
-                                                         _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
-                                           _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
-            for (__m256& e : c) e = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(e, l), sat));
-            if (cc.rotate) {
-                const __m256 old[3] = {c[0], c[1], c[2]};
-                for (int r = 0; r < 3; ++r) {
-                    c[r] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[r][0]), old[0]),
-                                                       _mm256_mul_ps(_mm256_set1_ps(m[r][1]), old[1])),
-                                         _mm256_mul_ps(_mm256_set1_ps(m[r][2]), old[2]));
-                }
-            }
-            for (int i = 0; i < 3; ++i) {
-                // to_linear_fast(max(c, 0)) · a
-                const __m256 e = _mm256_max_ps(c[i], zero);
-                const __m256 t = _mm256_mul_ps(_mm256_add_ps(e, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
-                __m256 outside;
-                const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), core::table_at(decode, t, outside));
-                const __m256 low = _mm256_cmp_ps(e, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
-                missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
-                const __m256 lin = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(e, _mm256_set1_ps(12.92f)), low), a);
-                v[i] = _mm256_blendv_ps(v[i], lin, covered);
-            }
-            if (!_mm256_testz_ps(missed, covered)) {
-                correct_row(cc, p, 8);
-                continue;
-            }
-            transpose(v[0], v[1], v[2], v[3]);
-            for (int i = 0; i < 4; ++i) _mm256_storeu_ps(p + 8 * i, v[i]);
+    for (; x + 8 <= width; x += 8) {
+        float* p = row + x * 4;
+        __m256 v[4] = {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _mm256_loadu_ps(p + 16), _mm256_loadu_ps(p + 24)};
+        transpose(v[0], v[1], v[2], v[3]);
+        const __m256 a = v[3];
+        const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+        if (_mm256_testz_ps(covered, covered)) continue;
+        const __m256 over = _mm256_div_ps(_mm256_set1_ps(1.0f), a);
+        __m256 missed = zero;
+        __m256 c[3];
+        for (int i = 0; i < 3; ++i) {
+            // to_srgb_fast(max(p · (1 / a) · gain, 0)), then contrast and brightness
+            const __m256 t = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(v[i], over), _mm256_set1_ps(cc.gain[i])), zero);
+            __m256 outside;
+            const __m256 curved =
+                _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), core::table_at(encode, t, outside)),
+                              _mm256_set1_ps(0.055f));
+            const __m256 straight_part = _mm256_cmp_ps(t, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
+            missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
+            const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
+            c[i] = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
         }
+        const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
+                                                     _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
+                                       _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
+        for (__m256& e : c) e = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(e, l), sat));
+        if (cc.rotate) {
+            const __m256 old[3] = {c[0], c[1], c[2]};
+            for (int r = 0; r < 3; ++r) {
+                c[r] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[r][0]), old[0]),
+                                                   _mm256_mul_ps(_mm256_set1_ps(m[r][1]), old[1])),
+                                     _mm256_mul_ps(_mm256_set1_ps(m[r][2]), old[2]));
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            // to_linear_fast(max(c, 0)) · a
+            const __m256 e = _mm256_max_ps(c[i], zero);
+            const __m256 t = _mm256_mul_ps(_mm256_add_ps(e, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
+            __m256 outside;
+            const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), core::table_at(decode, t, outside));
+            const __m256 low = _mm256_cmp_ps(e, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
+            missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
+            const __m256 lin = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(e, _mm256_set1_ps(12.92f)), low), a);
+            v[i] = _mm256_blendv_ps(v[i], lin, covered);
+        }
+        if (!_mm256_testz_ps(missed, covered)) {
+            correct_row(cc, p, 8);
+            continue;
+        }
+        transpose(v[0], v[1], v[2], v[3]);
+        for (int i = 0; i < 4; ++i) _mm256_storeu_ps(p + 8 * i, v[i]);
     }
     correct_row(cc, row + x * 4, width - x);
 }

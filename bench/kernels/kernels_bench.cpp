@@ -371,19 +371,39 @@ void print_goals(const std::map<std::string, double>& ms) {
         const char* bound;
     } costly[] = {
         {"particles", "each live particle laid over its own box"},
-        {"radial-blur", "32 bilinear samples a pixel, 66 million four-pixel reads a frame, two pixels a step"},
+        {"radial-blur",
+         "32 bilinear samples a pixel, 66 million four-pixel reads a frame, two pixels a step"},
         {"median", "a selection network over 25 lumas a pixel (its 5 x 5 window), eight pixels a step"},
         {"choker", "2 x (2r + 1) folds of a whole row a pixel row"},
-        {"paint", "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves), eight pixels a step"},
+        {"paint",
+         "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves), eight pixels "
+         "a step"},
         {"denoise", "25 weighted taps a pixel (its 5 x 5 window), eight pixels a step"},
         {"sharpen", "a blurred copy and one pass; memory"},
-        {"turbulence", "two 2-octave fractal noises (32 hashed corners, eight pixels a step) and a bilinear read a pixel"},
-        {"bevel", "an alpha blur, then sRGB curves both ways a pixel"},
-        {"vignette", "sRGB curves both ways a pixel"},
-        {"curves", "three table reads a pixel"},
-        {"tone", "sRGB curves both ways a pixel"},
-        {"levels", "three table reads a pixel"},
+        {"turbulence",
+         "two 2-octave fractal noises (32 hashed corners, eight pixels a step) and a bilinear read a pixel"},
+        {"bevel", "an alpha blur, then the sRGB curves' tables both ways a pixel"},
+        {"vignette", "the sRGB curves' tables both ways a pixel"},
+        {"curves",
+         "sRGB curves both ways a pixel (six powers, in double, eight a step) and three table reads"},
+        {"tone", "the sRGB curves' tables both ways a pixel"},
+        {"levels",
+         "sRGB curves both ways a pixel (six powers, in double, eight a step) and three table reads"},
         {"lut", "a 33^3 table's trilinear read a pixel"},
+        {"color-correct", "the sRGB curves' tables both ways and, under a gamma, three powf a pixel"},
+        {"chroma-key",
+         "sRGB curves both ways a pixel (six powers, in double, eight a step) and a square root"},
+        {"posterize",
+         "sRGB curves both ways a pixel (six powers, in double, eight a step) and three roundings"},
+        {"noise", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three hashes"},
+        {"black-white", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"sepia", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"invert", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"colorize", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"luma-key", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"tone-map", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"photo-filter",
+         "sRGB curves both ways a pixel (six powers, in double, eight a step) and a division"},
     };
     // Beside the frame copied in parallel rows on all threads too, with the goal of a frame at 60 Hz.
     const double rows_copy = get("BM_ParallelCopy/threads:0/real_time");
@@ -400,7 +420,8 @@ void print_goals(const std::map<std::string, double>& ms) {
                     continue;
                 std::printf("  %-12s %8.2f ms %7.2fx", c.kind, all, all / copy);
                 if (rows_copy > 0)
-                    std::printf(" %7.2fx %s", all / rows_copy, all <= 16.0 ? "[met]" : "[over]");
+                    std::printf(" %7.2fx %s", all / rows_copy,
+                                all <= 16.0 && all / rows_copy <= 8.0 ? "[met]" : "[over]");
                 std::printf("%s%s\n", all / copy <= 8.0 && all <= 16.0 ? "" : "  bound: ",
                             all / copy <= 8.0 && all <= 16.0 ? "" : c.bound);
             }

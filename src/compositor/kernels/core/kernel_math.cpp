@@ -255,6 +255,58 @@ void to_linear_fast_n(const float* in, float* out, std::size_t n) {
     row(in, out, n);
 }
 
+namespace {
+
+// The pixels from x on, placed after the n gathered before; returns the new count.
+std::size_t gather_visible_one_by_one(const float* row, std::uint64_t x0, std::uint64_t x, std::uint64_t end,
+                                      float* c, std::uint32_t* at, std::size_t n) {
+    for (; x < end; ++x) {
+        const float* p = row + x * 4;
+        if (!(p[3] > kVisibleAlpha)) continue;
+        const float a = p[3];
+        for (int i = 0; i < 3; ++i)
+            c[3 * n + i] = clampf(p[i] / a, 0, 1);
+        at[n++] = static_cast<std::uint32_t>(x - x0);
+    }
+    return n;
+}
+
+#if defined(__x86_64__)
+// Two pixels a step, each divided by its alpha in one vector; every pixel is written at the next
+// free place (four floats, the fourth overwritten by the next) and counted only when visible.
+// clampf's comparisons are max and min against 0 and 1 here: the same for every value, a
+// not-a-number giving 0.
+[[gnu::target("avx2")]] std::size_t gather_visible_avx2(const float* row, std::uint64_t x0, std::uint64_t end,
+                                                        float* c, std::uint32_t* at) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    std::size_t n = 0;
+    std::uint64_t x = x0;
+    for (; x + 2 <= end; x += 2) {
+        const __m256 q = _mm256_loadu_ps(row + x * 4);
+        const __m256 a = _mm256_shuffle_ps(q, q, 0xFF);
+        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(q, a), zero), one);
+        const int visible = _mm256_movemask_ps(_mm256_cmp_ps(a, _mm256_set1_ps(kVisibleAlpha), _CMP_GT_OQ));
+        _mm_storeu_ps(c + 3 * n, _mm256_castps256_ps128(v));
+        at[n] = static_cast<std::uint32_t>(x - x0);
+        n += visible & 1;
+        _mm_storeu_ps(c + 3 * n, _mm256_extractf128_ps(v, 1));
+        at[n] = static_cast<std::uint32_t>(x + 1 - x0);
+        n += (visible >> 4) & 1;
+    }
+    return gather_visible_one_by_one(row, x0, x, end, c, at, n);
+}
+#endif
+
+}  // namespace
+
+std::size_t gather_visible_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                    std::uint32_t* at) {
+#if defined(__x86_64__)
+    if (common::has_avx2()) return gather_visible_avx2(row, x0, end, c, at);
+#endif
+    return gather_visible_one_by_one(row, x0, x0, end, c, at, 0);
+}
+
 Rgb straight(const float* p) {
     const float a = p[3];
     return {to_srgb(clampf(p[0] / a, 0, 1)), to_srgb(clampf(p[1] / a, 0, 1)), to_srgb(clampf(p[2] / a, 0, 1))};

@@ -225,31 +225,48 @@ void each_row(LinearFrame& picture, const Row& row) {
 inline constexpr std::uint64_t kCurveChunk = 256;
 using CurveRow = void (*)(const float* in, float* out, std::size_t n);
 
-// The colour kernels' walk over one row (w pixels, step floats apart, row y), a chunk at a time,
-// over the pixels that takes(p) picks: straighten(p, v) writes each one's three values, encode
-// curves them all at once, look(v, p, x, y, aux) works on each pixel's curved values (aux, 0 until
-// it sets it, is handed on), decode takes them all back, and rejoin(p, v, aux) writes the pixel.
-template <typename Takes, typename Straighten, typename Look, typename Rejoin>
-void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, CurveRow encode,
-                          CurveRow decode, const Takes& takes, const Straighten& straighten, const Look& look,
-                          const Rejoin& rejoin) {
-    float c[3 * kCurveChunk];
-    float aux[kCurveChunk];
-    std::uint32_t at[kCurveChunk];
-    for (std::uint64_t x0 = 0; x0 < w; x0 += kCurveChunk) {
-        const std::uint64_t end = std::min(w, x0 + kCurveChunk);
+// The straight colours of the visible pixels (alpha above kVisibleAlpha) of a row from x0 to end
+// (at most kCurveChunk): each one's clampf(p / a, 0, 1) for its three channels into c (which holds
+// 3 · kCurveChunk + 1 floats), its place from x0 into at; returns how many. As straight gives them,
+// two pixels a step where the processor has AVX2.
+std::size_t gather_visible_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                    std::uint32_t* at);
+
+// A gather for curved_chunks_of_row from a choice and a straightening of one pixel (step floats
+// apart): the pixels that takes(p) picks, straighten(p, v) writing each one's three values.
+template <typename Takes, typename Straighten>
+auto each_taken(std::uint64_t step, const Takes& takes, const Straighten& straighten) {
+    return [step, &takes, &straighten](const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                       std::uint32_t* at) {
         std::size_t n = 0;
         for (std::uint64_t x = x0; x < end; ++x) {
             const float* p = row + x * step;
             if (!takes(p)) continue;
             straighten(p, c + 3 * n);
-            aux[n] = 0;
             at[n++] = static_cast<std::uint32_t>(x - x0);
         }
+        return n;
+    };
+}
+
+// The colour kernels' walk over one row (w pixels, step floats apart, row y), a chunk at a time:
+// gather(row, x0, end, c, at) writes three values each for the pixels it picks and their places,
+// encode curves them all at once, look(v, p, x, y, aux) works on each pixel's curved values (aux,
+// 0 until it sets it, is handed on), decode takes them all back, and rejoin(p, v, aux) writes the
+// pixel.
+template <typename Gather, typename Look, typename Rejoin>
+void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, CurveRow encode,
+                          CurveRow decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
+    float c[3 * kCurveChunk + 1];
+    float aux[kCurveChunk];
+    std::uint32_t at[kCurveChunk];
+    for (std::uint64_t x0 = 0; x0 < w; x0 += kCurveChunk) {
+        const std::size_t n = gather(static_cast<const float*>(row), x0, std::min(w, x0 + kCurveChunk), c, at);
         if (n == 0) continue;
         encode(c, c, 3 * n);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint64_t x = x0 + at[k];
+            aux[k] = 0;
             look(c + 3 * k, static_cast<const float*>(row + x * step), x, y, aux[k]);
         }
         decode(c, c, 3 * n);
@@ -259,11 +276,11 @@ void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uin
 }
 
 // curved_chunks_of_row over every row of the picture, rows in parallel.
-template <typename Takes, typename Straighten, typename Look, typename Rejoin>
-void each_curved_chunk(LinearFrame& picture, std::uint64_t step, CurveRow encode, CurveRow decode, const Takes& takes,
-                       const Straighten& straighten, const Look& look, const Rejoin& rejoin) {
+template <typename Gather, typename Look, typename Rejoin>
+void each_curved_chunk(LinearFrame& picture, std::uint64_t step, CurveRow encode, CurveRow decode,
+                       const Gather& gather, const Look& look, const Rejoin& rejoin) {
     each_row(picture, [&](std::uint64_t y, float* row) {
-        curved_chunks_of_row(row, picture.width, y, step, encode, decode, takes, straighten, look, rejoin);
+        curved_chunks_of_row(row, picture.width, y, step, encode, decode, gather, look, rejoin);
     });
 }
 
@@ -272,12 +289,7 @@ void each_curved_chunk(LinearFrame& picture, std::uint64_t step, CurveRow encode
 template <typename Look>
 void each_visible_straight_through(LinearFrame& picture, const Look& look, CurveRow encode, CurveRow decode) {
     each_curved_chunk(
-        picture, 4, encode, decode, [](const float* p) { return p[3] > kVisibleAlpha; },
-        [](const float* p, float* v) {
-            const float a = p[3];
-            for (int i = 0; i < 3; ++i)
-                v[i] = clampf(p[i] / a, 0, 1);
-        },
+        picture, 4, encode, decode, gather_visible_straight,
         [&look](float* v, const float*, std::uint64_t x, std::uint64_t y, float&) {
             Rgb colour{v[0], v[1], v[2]};
             look(colour, x, y);

@@ -262,6 +262,8 @@ TEST(KernelMath, ColourWalksEqualThePixelByPixelCurves) {
         p[0] = 1.5f * p[3];  // over its alpha
         p[2] = -0.25f;
     }
+    const float odd[] = {nan, std::numeric_limits<float>::infinity(), -0.0f, 1e-30f};
+    for (std::size_t i = 5; i < start.width * start.height; i += 11) start.pixels[i * 4 + 1] = odd[(i / 11) % 4];
     const auto look = [](Rgb& c, std::uint64_t x, std::uint64_t y) {
         for (float& v : c)
             v = v * 0.7f + static_cast<float>(x) * 0.001f + static_cast<float>(y) * 0.01f;

@@ -87,12 +87,14 @@ void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
     if (step < 4) return;
     const ToneTables tables(lut);
     core::each_curved_chunk(
-        picture, step, core::to_srgb_n, core::to_linear_n, [](const float*) { return true; },
-        [](const float* p, float* v) {
-            const float a = p[3];
-            for (int k = 0; k < 3; ++k)
-                v[k] = a > 0 ? core::maxf(p[k] / a, 0.0f) : 0.0f;
-        },
+        picture, step, core::to_srgb_n, core::to_linear_n,
+        core::each_taken(
+            step, [](const float*) { return true; },
+            [](const float* p, float* v) {
+                const float a = p[3];
+                for (int k = 0; k < 3; ++k)
+                    v[k] = a > 0 ? core::maxf(p[k] / a, 0.0f) : 0.0f;
+            }),
         [&tables](float* v, const float*, std::uint64_t, std::uint64_t, float&) { tables.apply(v); },
         [](float* p, const float* v, float) {
             const float a = p[3];
@@ -175,12 +177,14 @@ void correct_row_chunked(const ColorCorrection& cc, float* row, std::uint64_t wi
     const float k = cc.contrast, o = cc.offset, sat = cc.saturation, e = cc.exponent;
     const HueMatrix& m = cc.hue;
     core::curved_chunks_of_row(
-        row, width, 0, 4, core::to_srgb_fast_n, core::to_linear_fast_n, [](const float* p) { return p[3] > 0; },
-        [&gain](const float* p, float* v) {
-            const float over = 1.0f / p[3];
-            for (int i = 0; i < 3; ++i)
-                v[i] = core::maxf(p[i] * over * gain[i], 0.0f);
-        },
+        row, width, 0, 4, core::to_srgb_fast_n, core::to_linear_fast_n,
+        core::each_taken(
+            4, [](const float* p) { return p[3] > 0; },
+            [&gain](const float* p, float* v) {
+                const float over = 1.0f / p[3];
+                for (int i = 0; i < 3; ++i)
+                    v[i] = core::maxf(p[i] * over * gain[i], 0.0f);
+            }),
         [&](float* c, const float*, std::uint64_t, std::uint64_t, float&) {
             for (int i = 0; i < 3; ++i) {
                 float v = core::maxf((c[i] - 0.5f) * k + 0.5f + o, 0.0f);
@@ -317,12 +321,13 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
     const core::CurveRow unchanged = [](const float*, float*, std::size_t) {};
     core::each_curved_chunk(
         picture, 4, perceptual ? core::to_srgb_n : unchanged, perceptual ? core::to_linear_n : unchanged,
-        [](const float* p) { return p[3] > 0; },
-        [perceptual](const float* p, float* v) {
-            const float a = p[3];
-            for (int i = 0; i < 3; ++i)
-                v[i] = perceptual ? core::maxf(p[i] / a, 0.0f) : p[i] / a;
-        },
+        core::each_taken(
+            4, [](const float* p) { return p[3] > 0; },
+            [perceptual](const float* p, float* v) {
+                const float a = p[3];
+                for (int i = 0; i < 3; ++i)
+                    v[i] = perceptual ? core::maxf(p[i] / a, 0.0f) : p[i] / a;
+            }),
         [&table, amount, perceptual](float* c, const float*, std::uint64_t, std::uint64_t, float&) {
             const Rgb t = table.apply({c[0], c[1], c[2]});
             for (int i = 0; i < 3; ++i) {
@@ -346,12 +351,14 @@ void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture)
     const float outer = s.tolerance * 0.4f + s.softness * 0.4f + 0.0001f;
     const float spill = s.spill;
     core::each_curved_chunk(
-        picture, 4, core::to_srgb_n, core::to_linear_n, [](const float* p) { return p[3] > 0; },
-        [](const float* p, float* v) {
-            const float a = p[3];
-            for (int i = 0; i < 3; ++i)
-                v[i] = core::maxf(p[i] / a, 0.0f);
-        },
+        picture, 4, core::to_srgb_n, core::to_linear_n,
+        core::each_taken(
+            4, [](const float* p) { return p[3] > 0; },
+            [](const float* p, float* v) {
+                const float a = p[3];
+                for (int i = 0; i < 3; ++i)
+                    v[i] = core::maxf(p[i] / a, 0.0f);
+            }),
         [&](float* c, const float* p, std::uint64_t, std::uint64_t, float& na) {
             const float y = core::luma709(c[0], c[1], c[2]);
             const float b = (c[2] - y) / 1.8556f, r = (c[0] - y) / 1.5748f;

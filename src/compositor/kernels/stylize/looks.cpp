@@ -80,13 +80,7 @@ void apply_luma_key(const effects::LumaKeySettings& s, LinearFrame& picture) {
     const float soft = std::fmax(clampf(s.softness, 0, 1), 0.001f);
     const bool invert = s.invert;
     core::each_curved_chunk(
-        picture, 4, core::to_srgb_n, core::to_linear_n,
-        [](const float* p) { return p[3] > core::kVisibleAlpha; },
-        [](const float* p, float* v) {
-            const float a = p[3];
-            for (int i = 0; i < 3; ++i)
-                v[i] = clampf(p[i] / a, 0, 1);
-        },
+        picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_visible_straight,
         [=](float* c, const float* p, std::uint64_t, std::uint64_t, float& a) {
             float keep = clampf((luma709(c[0], c[1], c[2]) - t) / soft, 0, 1);
             if (invert)

@@ -271,6 +271,18 @@ std::size_t gather_visible_one_by_one(const float* row, std::uint64_t x0, std::u
     return n;
 }
 
+std::size_t gather_every_one_by_one(const float* row, std::uint64_t x0, std::uint64_t x, std::uint64_t end,
+                                    float* c, std::uint32_t* at, std::size_t n) {
+    for (; x < end; ++x, ++n) {
+        const float* p = row + x * 4;
+        const float a = p[3];
+        for (int i = 0; i < 3; ++i)
+            c[3 * n + i] = a > 0 ? maxf(p[i] / a, 0.0f) : 0.0f;
+        at[n] = static_cast<std::uint32_t>(x - x0);
+    }
+    return n;
+}
+
 #if defined(__x86_64__)
 // Two pixels a step, each divided by its alpha in one vector; every pixel is written at the next
 // free place (four floats, the fourth overwritten by the next) and counted only when visible.
@@ -295,9 +307,35 @@ std::size_t gather_visible_one_by_one(const float* row, std::uint64_t x0, std::u
     }
     return gather_visible_one_by_one(row, x0, x, end, c, at, n);
 }
+
+// Every pixel's max(p / a, 0), or 0 without alpha, two pixels a step.
+[[gnu::target("avx2")]] std::size_t gather_every_avx2(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                                      std::uint32_t* at) {
+    const __m256 zero = _mm256_setzero_ps();
+    std::size_t n = 0;
+    std::uint64_t x = x0;
+    for (; x + 2 <= end; x += 2, n += 2) {
+        const __m256 q = _mm256_loadu_ps(row + x * 4);
+        const __m256 a = _mm256_shuffle_ps(q, q, 0xFF);
+        const __m256 v = _mm256_and_ps(_mm256_max_ps(_mm256_div_ps(q, a), zero), _mm256_cmp_ps(a, zero, _CMP_GT_OQ));
+        _mm_storeu_ps(c + 3 * n, _mm256_castps256_ps128(v));
+        _mm_storeu_ps(c + 3 * n + 3, _mm256_extractf128_ps(v, 1));
+        at[n] = static_cast<std::uint32_t>(x - x0);
+        at[n + 1] = static_cast<std::uint32_t>(x + 1 - x0);
+    }
+    return gather_every_one_by_one(row, x0, x, end, c, at, n);
+}
 #endif
 
 }  // namespace
+
+std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                  std::uint32_t* at) {
+#if defined(__x86_64__)
+    if (common::has_avx2()) return gather_every_avx2(row, x0, end, c, at);
+#endif
+    return gather_every_one_by_one(row, x0, x0, end, c, at, 0);
+}
 
 std::size_t gather_visible_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
                                     std::uint32_t* at) {

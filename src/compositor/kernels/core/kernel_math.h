@@ -232,6 +232,11 @@ using CurveRow = void (*)(const float* in, float* out, std::size_t n);
 std::size_t gather_visible_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
                                     std::uint32_t* at);
 
+// Every pixel of a row from x0 to end, as gather_visible_straight places them: max(p / a, 0) for
+// each channel, or 0 for a pixel without alpha (not above 0).
+std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                  std::uint32_t* at);
+
 // A gather for curved_chunks_of_row from a choice and a straightening of one pixel (step floats
 // apart): the pixels that takes(p) picks, straighten(p, v) writing each one's three values.
 template <typename Takes, typename Straighten>

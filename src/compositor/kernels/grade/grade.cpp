@@ -86,21 +86,25 @@ void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
     const std::uint64_t step = picture.channels;
     if (step < 4) return;
     const ToneTables tables(lut);
-    core::each_curved_chunk(
-        picture, step, core::to_srgb_n, core::to_linear_n,
-        core::each_taken(
-            step, [](const float*) { return true; },
-            [](const float* p, float* v) {
-                const float a = p[3];
-                for (int k = 0; k < 3; ++k)
-                    v[k] = a > 0 ? core::maxf(p[k] / a, 0.0f) : 0.0f;
-            }),
-        [&tables](float* v, const float*, std::uint64_t, std::uint64_t, float&) { tables.apply(v); },
-        [](float* p, const float* v, float) {
-            const float a = p[3];
-            for (int k = 0; k < 3; ++k)
-                p[k] = v[k] * a;
-        });
+    const auto map = [&tables](float* v, const float*, std::uint64_t, std::uint64_t, float&) { tables.apply(v); };
+    const auto rejoin = [](float* p, const float* v, float) {
+        const float a = p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = v[k] * a;
+    };
+    if (step == 4) {
+        core::each_curved_chunk(picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_every_straight, map,
+                                rejoin);
+        return;
+    }
+    const auto every = [](const float*) { return true; };
+    const auto straighten = [](const float* p, float* v) {
+        const float a = p[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = a > 0 ? core::maxf(p[k] / a, 0.0f) : 0.0f;
+    };
+    core::each_curved_chunk(picture, step, core::to_srgb_n, core::to_linear_n,
+                            core::each_taken(step, every, straighten), map, rejoin);
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ TEST(Curves, TablesGiveLutApplysBits) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::vector<std::array<float, 4>> odd = {{3, 0.5f, 0.1f, 1},      {nan, -0.0f, 0.3f, 1},
                                                    {0.2f, 0.2f, 0.2f, nan}, {inf, 1, 1, 1},
-                                                   {0.5f, 0.5f, 0.5f, -1},  {-0.3f, 2, 0.9f, 0.5f}};
+                                                   {0.5f, 0.5f, 0.5f, -1},  {-0.3f, 2, 0.9f, 0.5f},
+                                                   {0.3f, -0.2f, 1, 0},     {-0.5f, 0.5f, 0, -1}};
     for (std::size_t i = 0; i < odd.size(); ++i)
         std::copy_n(odd[i].data(), 4, &f.pixels[(600 + 37 * i) * 4]);
     const effects::Curve bend{{0, 0.1f}, {0.4f, 0.6f}, {1, 0.9f}};

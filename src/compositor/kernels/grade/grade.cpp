@@ -174,58 +174,15 @@ namespace {
 
 }  // namespace
 
-// correct_row under a gamma, the curves' tables taken a chunk of the row at a time: the same
-// operations in the same order, the gamma's power one value at a time.
-void correct_row_chunked(const ColorCorrection& cc, float* row, std::uint64_t width) {
-    const Rgb& gain = cc.gain;
-    const float k = cc.contrast, o = cc.offset, sat = cc.saturation, e = cc.exponent;
-    const HueMatrix& m = cc.hue;
-    core::curved_chunks_of_row(
-        row, width, 0, 4, core::to_srgb_fast_n, core::to_linear_fast_n,
-        core::each_taken(
-            4, [](const float* p) { return p[3] > 0; },
-            [&gain](const float* p, float* v) {
-                const float over = 1.0f / p[3];
-                for (int i = 0; i < 3; ++i)
-                    v[i] = core::maxf(p[i] * over * gain[i], 0.0f);
-            }),
-        [&](float* c, const float*, std::uint64_t, std::uint64_t, float&) {
-            for (int i = 0; i < 3; ++i) {
-                float v = core::maxf((c[i] - 0.5f) * k + 0.5f + o, 0.0f);
-                if (e != 1) v = std::pow(v, e);
-                c[i] = v;
-            }
-            const float l = core::luma709(c[0], c[1], c[2]);
-            for (int i = 0; i < 3; ++i)
-                c[i] = l + (c[i] - l) * sat;
-            if (cc.rotate) {
-                const Rgb old{c[0], c[1], c[2]};
-                for (int r = 0; r < 3; ++r)
-                    c[r] = m[r][0] * old[0] + m[r][1] * old[1] + m[r][2] * old[2];
-            }
-            for (int i = 0; i < 3; ++i)
-                c[i] = core::maxf(c[i], 0.0f);
-        },
-        [](float* p, const float* c, float) {
-            const float a = p[3];
-            for (int i = 0; i < 3; ++i)
-                p[i] = c[i] * a;
-        });
-}
-
-// Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold go
-// through correct_row, whose operations these repeat in the same order, and a row under a gamma
-// through correct_row_chunked.
+// Eight pixels a step, one vector a channel (a gamma's power one value at a time); eight pixels
+// with a value the tables do not hold go through correct_row, whose operations these repeat in the
+// same order.
 [[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width) {
     const core::PowerTable& encode = core::PowerTable::srgb_encode();
     const core::PowerTable& decode = core::PowerTable::srgb_decode();
     const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);
     const __m256 k = _mm256_set1_ps(cc.contrast), o = _mm256_set1_ps(cc.offset), sat = _mm256_set1_ps(cc.saturation);
     const HueMatrix& m = cc.hue;
-    if (cc.exponent != 1) {
-        correct_row_chunked(cc, row, width);
-        return;
-    }
     std::uint64_t x = 0;
     for (; x + 8 <= width; x += 8) {
         float* p = row + x * 4;
@@ -248,6 +205,17 @@ void correct_row_chunked(const ColorCorrection& cc, float* row, std::uint64_t wi
             missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
             const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
             c[i] = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
+        }
+        if (cc.exponent != 1) {
+            // The gamma's power one value at a time, as correct_row takes it.
+            alignas(32) float t[3][8];
+            for (int i = 0; i < 3; ++i)
+                _mm256_store_ps(t[i], c[i]);
+            for (auto& channel : t)
+                for (float& v : channel)
+                    v = std::pow(v, cc.exponent);
+            for (int i = 0; i < 3; ++i)
+                c[i] = _mm256_load_ps(t[i]);
         }
         const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
                                                      _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),

@@ -106,6 +106,14 @@ void rejoin(const Rgb& c, float a, float* pixel);
 inline float maxf(float v, float lo) { return v > lo || lo != lo ? v : lo; }
 inline float minf(float v, float hi) { return v < hi || hi != hi ? v : hi; }
 inline float clampf(float v, float lo, float hi) { return minf(maxf(v, lo), hi); }
+// std::round (halves away from zero) as a truncating conversion and comparisons, which the
+// compiler keeps inline too: the same float for every float (a not-a-number quietened as it does).
+inline float round_half_away(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return v + 0.0f;  // whole already, or not a number
+    const float t = static_cast<float>(static_cast<std::int32_t>(v));
+    const float d = v - t;
+    return std::copysign(d >= 0.5f ? t + 1.0f : d <= -0.5f ? t - 1.0f : t, v);
+}
 // t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo.
 float step_smooth(float lo, float hi, float v);
 

@@ -290,6 +290,18 @@ TEST(KernelMath, ColourWalksEqualThePixelByPixelCurves) {
     EXPECT_TRUE(testing::same_bits(fast, want_fast));
 }
 
+TEST(KernelMath, InlineRoundingIsTheLibrarys) {
+    const float values[] = {0.0f, -0.0f, 0.49999997f, 0.5f, 0.50000006f, 1.5f, 2.5f, -0.5f, -0.49999997f, -2.5f,
+                            1e-40f, -1e-40f, 8388607.5f, -8388607.5f, 8388608.0f, 16777215.0f, 1e30f, -1e30f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (const float v : values)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(round_half_away(v)), std::bit_cast<std::uint32_t>(std::round(v))) << v;
+    for (const std::uint32_t nan : {0x7fc00000u, 0x7f800001u, 0xffa00000u}) {
+        const float v = std::bit_cast<float>(nan);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(round_half_away(v)), std::bit_cast<std::uint32_t>(std::round(v)));
+    }
+}
+
 TEST(KernelMath, ConversionsSaturate) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(to_count(nan), 0u);

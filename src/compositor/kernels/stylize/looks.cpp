@@ -38,7 +38,7 @@ Rgb hue_rgb(float hue) {
 void apply_posterize(const effects::PosterizeSettings& s, LinearFrame& picture) {
     const float n = clampf(s.levels, 2, 255) - 1.0f;
     each_visible_straight(picture, [n](Rgb& c, auto, auto) {
-        for (float& v : c) v = std::round(v * n) / n;
+        for (float& v : c) v = core::round_half_away(v * n) / n;
     });
 }
 

@@ -264,12 +264,12 @@ auto each_taken(std::uint64_t step, const Takes& takes, const Straighten& straig
 
 // The colour kernels' walk over one row (w pixels, step floats apart, row y), a chunk at a time:
 // gather(row, x0, end, c, at) writes three values each for the pixels it picks and their places,
-// encode curves them all at once, look(v, p, x, y, aux) works on each pixel's curved values (aux,
+// encode(in, out, count) curves them all at once (a CurveRow, or more), look(v, p, x, y, aux) works on each pixel's curved values (aux,
 // 0 until it sets it, is handed on), decode takes them all back, and rejoin(p, v, aux) writes the
 // pixel.
-template <typename Gather, typename Look, typename Rejoin>
-void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, CurveRow encode,
-                          CurveRow decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
+template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
+void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, const Encode& encode,
+                          const Decode& decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
     float c[3 * kCurveChunk + 1];
     float aux[kCurveChunk];
     std::uint32_t at[kCurveChunk];
@@ -289,8 +289,8 @@ void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uin
 }
 
 // curved_chunks_of_row over every row of the picture, rows in parallel.
-template <typename Gather, typename Look, typename Rejoin>
-void each_curved_chunk(LinearFrame& picture, std::uint64_t step, CurveRow encode, CurveRow decode,
+template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
+void each_curved_chunk(LinearFrame& picture, std::uint64_t step, const Encode& encode, const Decode& decode,
                        const Gather& gather, const Look& look, const Rejoin& rejoin) {
     each_row(picture, [&](std::uint64_t y, float* row) {
         curved_chunks_of_row(row, picture.width, y, step, encode, decode, gather, look, rejoin);

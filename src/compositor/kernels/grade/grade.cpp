@@ -64,7 +64,47 @@ class ToneTables {
         }
     }
 
+    // Whether every channel takes the same way to the master table (none has a table of its own,
+    // or all three are the identity), so that map_values may take the values in any order.
+    bool same_for_every_channel() const {
+        if (!inline_) return false;
+        const bool none = !channel_[0] && !channel_[1] && !channel_[2];
+        return none || (identity_[0] && identity_[1] && identity_[2]);
+    }
+
+    // apply of n values at once where same_for_every_channel holds: eight a step where the
+    // processor has AVX2.
+    void map_values(float* v, std::size_t n) const {
+        std::size_t i = common::has_avx2() ? map_values_avx2(v, n) : 0;
+        for (; i < n; ++i) {
+            float c = v[i];
+            if (identity_[0] && !std::isnan(c)) c = std::clamp(c, 0.0f, 1.0f) + 0.0f;
+            v[i] = read(master_, c);
+        }
+    }
+
   private:
+    // The operations of read, lane by lane; std::clamp's order is kept where it meets a zero (the
+    // second operand of max and min is the one returned for two equal values).
+    [[gnu::target("avx2")]] std::size_t map_values_avx2(float* v, std::size_t n) const {
+        const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256 c = _mm256_loadu_ps(v + i);
+            const __m256 nan = _mm256_cmp_ps(c, c, _CMP_UNORD_Q);
+            if (identity_[0])
+                c = _mm256_blendv_ps(_mm256_add_ps(_mm256_min_ps(one, _mm256_max_ps(zero, c)), zero), c, nan);
+            const __m256 x = _mm256_mul_ps(_mm256_min_ps(one, _mm256_max_ps(zero, c)), _mm256_set1_ps(4096.0f));
+            const __m256i at = _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
+            const __m256 f = _mm256_sub_ps(x, _mm256_cvtepi32_ps(at));
+            const __m256 lo = _mm256_i32gather_ps(master_, at, 4);
+            const __m256 hi = _mm256_i32gather_ps(master_ + 1, at, 4);
+            const __m256 r = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+            _mm256_storeu_ps(v + i, _mm256_blendv_ps(r, c, nan));
+        }
+        return i;
+    }
+
     static float read(const float* table, float v) {
         if (std::isnan(v))
             return v;
@@ -92,6 +132,17 @@ void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
         for (int k = 0; k < 3; ++k)
             p[k] = v[k] * a;
     };
+    if (step == 4 && tables.same_for_every_channel()) {
+        // The tables taken over a chunk's values at once, between the curves.
+        const auto encode_and_map = [&tables](const float* in, float* out, std::size_t n) {
+            core::to_srgb_n(in, out, n);
+            tables.map_values(out, n);
+        };
+        const auto mapped = [](float*, const float*, std::uint64_t, std::uint64_t, float&) {};
+        core::each_curved_chunk(picture, 4, encode_and_map, core::to_linear_n, core::gather_every_straight, mapped,
+                                rejoin);
+        return;
+    }
     if (step == 4) {
         core::each_curved_chunk(picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_every_straight, map,
                                 rejoin);

@@ -257,92 +257,85 @@ void to_linear_fast_n(const float* in, float* out, std::size_t n) {
 
 namespace {
 
+// How a gather takes a row's pixels: those with alpha above `above` (or every one, the others as
+// 0), each channel's p / a between 0 and `high`.
+struct GatherRule {
+    float above;
+    float high;
+    bool every;
+};
+
 // The pixels from x on, placed after the n gathered before; returns the new count.
-std::size_t gather_visible_one_by_one(const float* row, std::uint64_t x0, std::uint64_t x, std::uint64_t end,
-                                      float* c, std::uint32_t* at, std::size_t n) {
+std::size_t gather_one_by_one(const GatherRule& rule, const float* row, std::uint64_t x0, std::uint64_t x,
+                              std::uint64_t end, float* c, std::uint32_t* at, std::size_t n) {
     for (; x < end; ++x) {
         const float* p = row + x * 4;
-        if (!(p[3] > kVisibleAlpha)) continue;
         const float a = p[3];
+        const bool taken = a > rule.above;
+        if (!taken && !rule.every) continue;
         for (int i = 0; i < 3; ++i)
-            c[3 * n + i] = clampf(p[i] / a, 0, 1);
+            c[3 * n + i] = taken ? minf(maxf(p[i] / a, 0.0f), rule.high) : 0.0f;
         at[n++] = static_cast<std::uint32_t>(x - x0);
-    }
-    return n;
-}
-
-std::size_t gather_every_one_by_one(const float* row, std::uint64_t x0, std::uint64_t x, std::uint64_t end,
-                                    float* c, std::uint32_t* at, std::size_t n) {
-    for (; x < end; ++x, ++n) {
-        const float* p = row + x * 4;
-        const float a = p[3];
-        for (int i = 0; i < 3; ++i)
-            c[3 * n + i] = a > 0 ? maxf(p[i] / a, 0.0f) : 0.0f;
-        at[n] = static_cast<std::uint32_t>(x - x0);
     }
     return n;
 }
 
 #if defined(__x86_64__)
 // Two pixels a step, each divided by its alpha in one vector; every pixel is written at the next
-// free place (four floats, the fourth overwritten by the next) and counted only when visible.
-// clampf's comparisons are max and min against 0 and 1 here: the same for every value, a
-// not-a-number giving 0.
-[[gnu::target("avx2")]] std::size_t gather_visible_avx2(const float* row, std::uint64_t x0, std::uint64_t end,
-                                                        float* c, std::uint32_t* at) {
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+// free place (four floats, the fourth overwritten by the next) and counted when taken. maxf and
+// minf are max and min against 0 and the top here, the same for every value (a not-a-number
+// giving 0).
+[[gnu::target("avx2")]] std::size_t gather_avx2(const GatherRule& rule, const float* row, std::uint64_t x0,
+                                                std::uint64_t end, float* c, std::uint32_t* at) {
+    const __m256 zero = _mm256_setzero_ps(), high = _mm256_set1_ps(rule.high), above = _mm256_set1_ps(rule.above);
     std::size_t n = 0;
     std::uint64_t x = x0;
     for (; x + 2 <= end; x += 2) {
         const __m256 q = _mm256_loadu_ps(row + x * 4);
         const __m256 a = _mm256_shuffle_ps(q, q, 0xFF);
-        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(q, a), zero), one);
-        const int visible = _mm256_movemask_ps(_mm256_cmp_ps(a, _mm256_set1_ps(kVisibleAlpha), _CMP_GT_OQ));
+        const __m256 taken = _mm256_cmp_ps(a, above, _CMP_GT_OQ);
+        __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(q, a), zero), high);
+        int counted = _mm256_movemask_ps(taken);
+        if (rule.every) {
+            v = _mm256_and_ps(v, taken);
+            counted = 0xFF;
+        }
         _mm_storeu_ps(c + 3 * n, _mm256_castps256_ps128(v));
         at[n] = static_cast<std::uint32_t>(x - x0);
-        n += visible & 1;
+        n += counted & 1;
         _mm_storeu_ps(c + 3 * n, _mm256_extractf128_ps(v, 1));
         at[n] = static_cast<std::uint32_t>(x + 1 - x0);
-        n += (visible >> 4) & 1;
+        n += (counted >> 4) & 1;
     }
-    return gather_visible_one_by_one(row, x0, x, end, c, at, n);
-}
-
-// Every pixel's max(p / a, 0), or 0 without alpha, two pixels a step.
-[[gnu::target("avx2")]] std::size_t gather_every_avx2(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
-                                                      std::uint32_t* at) {
-    const __m256 zero = _mm256_setzero_ps();
-    std::size_t n = 0;
-    std::uint64_t x = x0;
-    for (; x + 2 <= end; x += 2, n += 2) {
-        const __m256 q = _mm256_loadu_ps(row + x * 4);
-        const __m256 a = _mm256_shuffle_ps(q, q, 0xFF);
-        const __m256 v = _mm256_and_ps(_mm256_max_ps(_mm256_div_ps(q, a), zero), _mm256_cmp_ps(a, zero, _CMP_GT_OQ));
-        _mm_storeu_ps(c + 3 * n, _mm256_castps256_ps128(v));
-        _mm_storeu_ps(c + 3 * n + 3, _mm256_extractf128_ps(v, 1));
-        at[n] = static_cast<std::uint32_t>(x - x0);
-        at[n + 1] = static_cast<std::uint32_t>(x + 1 - x0);
-    }
-    return gather_every_one_by_one(row, x0, x, end, c, at, n);
+    return gather_one_by_one(rule, row, x0, x, end, c, at, n);
 }
 #endif
+
+std::size_t gather_by(const GatherRule& rule, const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                      std::uint32_t* at) {
+#if defined(__x86_64__)
+    if (common::has_avx2()) return gather_avx2(rule, row, x0, end, c, at);
+#endif
+    return gather_one_by_one(rule, row, x0, x0, end, c, at, 0);
+}
+
+constexpr float kNoTop = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
-std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
-                                  std::uint32_t* at) {
-#if defined(__x86_64__)
-    if (common::has_avx2()) return gather_every_avx2(row, x0, end, c, at);
-#endif
-    return gather_every_one_by_one(row, x0, x0, end, c, at, 0);
-}
-
 std::size_t gather_visible_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
                                     std::uint32_t* at) {
-#if defined(__x86_64__)
-    if (common::has_avx2()) return gather_visible_avx2(row, x0, end, c, at);
-#endif
-    return gather_visible_one_by_one(row, x0, x0, end, c, at, 0);
+    return gather_by({kVisibleAlpha, 1.0f, false}, row, x0, end, c, at);
+}
+
+std::size_t gather_covered_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                    std::uint32_t* at) {
+    return gather_by({0.0f, kNoTop, false}, row, x0, end, c, at);
+}
+
+std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                  std::uint32_t* at) {
+    return gather_by({0.0f, kNoTop, true}, row, x0, end, c, at);
 }
 
 Rgb straight(const float* p) {
@@ -354,11 +347,6 @@ void rejoin(const Rgb& c, float a, float* p) {
     const float na = clampf(a, 0, 1);
     for (int i = 0; i < 3; ++i) p[i] = to_linear(clampf(c[i], 0, 1)) * na;
     p[3] = na;
-}
-
-float step_smooth(float lo, float hi, float v) {
-    if (hi <= lo) return v >= lo ? 1.0f : 0.0f;
-    return smooth(clampf((v - lo) / (hi - lo), 0, 1));
 }
 
 Rgba bilinear(const FrameView& pic, float x, float y) {

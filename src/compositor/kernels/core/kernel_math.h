@@ -114,8 +114,13 @@ inline float round_half_away(float v) {
     const float d = v - t;
     return std::copysign(d >= 0.5f ? t + 1.0f : d <= -0.5f ? t - 1.0f : t, v);
 }
-// t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo.
-float step_smooth(float lo, float hi, float v);
+// t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo. Inline for
+// the keys' per-pixel loops.
+inline float step_smooth(float lo, float hi, float v) {
+    if (hi <= lo) return v >= lo ? 1.0f : 0.0f;
+    const float t = clampf((v - lo) / (hi - lo), 0, 1);
+    return t * t * (3.0f - 2.0f * t);
+}
 
 // straight and rejoin through the curves' tables, for the looks without hard decisions (a round
 // trip is not exact, which a posterize step or a key's threshold would show).
@@ -238,6 +243,11 @@ using CurveRow = void (*)(const float* in, float* out, std::size_t n);
 // 3 · kCurveChunk + 1 floats), its place from x0 into at; returns how many. As straight gives them,
 // two pixels a step where the processor has AVX2.
 std::size_t gather_visible_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                    std::uint32_t* at);
+
+// The covered pixels (alpha above 0) of a row from x0 to end, as gather_visible_straight places
+// them: max(p / a, 0) for each channel.
+std::size_t gather_covered_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
                                     std::uint32_t* at);
 
 // Every pixel of a row from x0 to end, as gather_visible_straight places them: max(p / a, 0) for

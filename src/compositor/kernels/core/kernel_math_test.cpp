@@ -281,6 +281,34 @@ TEST(KernelMath, ColourWalksEqualThePixelByPixelCurves) {
             }
         }
     };
+    // The gathers against what they promise, pixel by pixel.
+    struct Gather {
+        std::size_t (*gather)(const float*, std::uint64_t, std::uint64_t, float*, std::uint32_t*);
+        float above, high;
+        bool every;
+    };
+    for (const Gather& g : {Gather{gather_visible_straight, kVisibleAlpha, 1.0f, false},
+                            Gather{gather_covered_straight, 0.0f, std::numeric_limits<float>::infinity(), false},
+                            Gather{gather_every_straight, 0.0f, std::numeric_limits<float>::infinity(), true}}) {
+        const float* row = start.pixels.data();
+        float c[3 * kCurveChunk + 1];
+        std::uint32_t at[kCurveChunk];
+        const std::size_t n = g.gather(row, 3, kCurveChunk + 3, c, at);
+        std::size_t k = 0;
+        for (std::uint64_t x = 3; x < kCurveChunk + 3; ++x) {
+            const float* p = row + x * 4;
+            const bool taken = p[3] > g.above;
+            if (!taken && !g.every) continue;
+            ASSERT_LT(k, n);
+            EXPECT_EQ(at[k], x - 3);
+            for (int i = 0; i < 3; ++i) {
+                const float want = taken ? minf(maxf(p[i] / p[3], 0), g.high) : 0.0f;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(c[3 * k + i]), std::bit_cast<std::uint32_t>(want)) << x;
+            }
+            ++k;
+        }
+        EXPECT_EQ(k, n);
+    }
     LinearFrame exact = start, want_exact = start, fast = start, want_fast = start;
     each_visible_straight(exact, look);
     by_pixel(want_exact, straight, rejoin);

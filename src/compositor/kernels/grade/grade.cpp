@@ -374,14 +374,7 @@ void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture)
     const float outer = s.tolerance * 0.4f + s.softness * 0.4f + 0.0001f;
     const float spill = s.spill;
     core::each_curved_chunk(
-        picture, 4, core::to_srgb_n, core::to_linear_n,
-        core::each_taken(
-            4, [](const float* p) { return p[3] > 0; },
-            [](const float* p, float* v) {
-                const float a = p[3];
-                for (int i = 0; i < 3; ++i)
-                    v[i] = core::maxf(p[i] / a, 0.0f);
-            }),
+        picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_covered_straight,
         [&](float* c, const float* p, std::uint64_t, std::uint64_t, float& na) {
             const float y = core::luma709(c[0], c[1], c[2]);
             const float b = (c[2] - y) / 1.8556f, r = (c[0] - y) / 1.5748f;

@@ -374,15 +374,17 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"radial-blur", "32 bilinear samples a pixel, each picture row a step reads blended across once a band, two pixels a step"},
         {"median", "a selection network over 25 lumas a pixel (its 5 x 5 window), eight pixels a step"},
         {"choker", "2 x (2r + 1) folds of a whole row a pixel row"},
-        {"paint", "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves), eight pixels a step"},
+        {"paint",
+         "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves), eight pixels "
+         "a step"},
         {"denoise", "25 weighted taps a pixel (its 5 x 5 window), eight pixels a step"},
         {"sharpen", "13 row taps and 13 column taps a value (radius 2), the frame read once and written once"},
         {"turbulence", "two 2-octave fractal noises (32 hashed corners, eight pixels a step) and a bilinear read a pixel"},
-        {"bevel", "an alpha blur, then sRGB curves both ways a pixel"},
-        {"vignette", "sRGB curves both ways a pixel"},
-        {"curves", "three table reads a pixel"},
-        {"tone", "sRGB curves both ways a pixel"},
-        {"levels", "three table reads a pixel"},
+        {"bevel", "an alpha blur, then the sRGB curves' tables both ways a pixel"},
+        {"vignette", "the sRGB curves' tables both ways a pixel"},
+        {"curves", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three table reads"},
+        {"tone", "the sRGB curves' tables both ways a pixel"},
+        {"levels", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three table reads"},
         {"lut", "a 33^3 table's trilinear read a pixel"},
         {"puppet", "a division and some twenty sums and products a pin and a square root, eight pixels a step, then a bilinear read"},
         {"lens-flare", "two exps (those that give zero left out) and five square roots a pixel, eight pixels a step"},
@@ -393,6 +395,17 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"twirl", "a square root, a sine and a cosine inside the radius, and a bilinear read a pixel"},
         {"bulge", "a square root and a power inside the radius, and a bilinear read a pixel"},
         {"wipe", "a close angle a pixel (radial), the exact arc tangent only near its start and sweeping edge"},
+        {"color-correct", "the sRGB curves' tables both ways and, under a gamma, three powf a pixel"},
+        {"chroma-key", "sRGB curves both ways a pixel (six powers, in double, eight a step) and a square root"},
+        {"posterize", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three roundings"},
+        {"noise", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three hashes"},
+        {"black-white", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"sepia", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"invert", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"colorize", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"luma-key", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"tone-map", "sRGB curves both ways a pixel (six powers, in double, eight a step)"},
+        {"photo-filter", "sRGB curves both ways a pixel (six powers, in double, eight a step) and a division"},
     };
     // Beside the frame copied in parallel rows on all threads too, with the goal of a frame at 60 Hz.
     const double rows_copy = get("BM_ParallelCopy/threads:0/real_time");
@@ -409,7 +422,8 @@ void print_goals(const std::map<std::string, double>& ms) {
                     continue;
                 std::printf("  %-12s %8.2f ms %7.2fx", c.kind, all, all / copy);
                 if (rows_copy > 0)
-                    std::printf(" %7.2fx %s", all / rows_copy, all <= 16.0 ? "[met]" : "[over]");
+                    std::printf(" %7.2fx %s", all / rows_copy,
+                                all <= 16.0 && all / rows_copy <= 8.0 ? "[met]" : "[over]");
                 std::printf("%s%s\n", all / copy <= 8.0 && all <= 16.0 ? "" : "  bound: ",
                             all / copy <= 8.0 && all <= 16.0 ? "" : c.bound);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -9,8 +10,9 @@
 #include <vector>
 
 #include "compositor/cpu/effect_kernel.h"
-#include "compositor/kernels/core/frame_buffer.h"
 #include "compositor/frame/rows.h"
+#include "compositor/kernels/core/frame_buffer.h"
+#include "raster-core/blend/blend.h"
 #include "raster-core/frame/linear_frame.h"
 
 namespace compositor::kernels::core {
@@ -73,8 +75,14 @@ private:
     std::vector<float> values_;
 };
 
+// The sRGB curves' powers, as the float the curves raise to.
+inline constexpr float kEncodePower = 0.41666666f;
+inline constexpr float kDecodePower = 2.4f;
 float to_srgb(float c);
 float to_linear(float c);
+// out[i] = to_srgb(in[i]) (to_linear) for n values, bit for bit; in and out may be the same.
+void to_srgb_n(const float* in, float* out, std::size_t n);
+void to_linear_n(const float* in, float* out, std::size_t n);
 // The same curves from the tables, within 7e-7 of them (relative above 1), for colour correct's
 // per-pixel walk, where pow was most of a frame's time. Round trips are not exact.
 inline float to_srgb_fast(float c) {
@@ -86,19 +94,33 @@ inline float to_linear_fast(float c) {
     const float x = (c + 0.055f) * (1.0f / 1.055f);
     return x * x * PowerTable::srgb_decode()(x);
 }
+// to_srgb_fast and to_linear_fast of n values, bit for bit; in and out may be the same.
+void to_srgb_fast_n(const float* in, float* out, std::size_t n);
+void to_linear_fast_n(const float* in, float* out, std::size_t n);
 // The straight, sRGB-encoded colour of a visible premultiplied pixel.
 Rgb straight(const float* pixel);
 // A straight encoded colour back into a premultiplied linear pixel, colour and alpha clamped.
 void rejoin(const Rgb& c, float a, float* pixel);
-// rejoin of the grey (g, g, g), its curve taken once.
-void rejoin_grey(float g, float a, float* pixel);
 // fmax and fmin as comparisons (a not-a-number argument gives the other), which the compiler keeps
 // inline in the per-pixel loops instead of calling the library.
 inline float maxf(float v, float lo) { return v > lo || lo != lo ? v : lo; }
 inline float minf(float v, float hi) { return v < hi || hi != hi ? v : hi; }
 inline float clampf(float v, float lo, float hi) { return minf(maxf(v, lo), hi); }
-// t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo.
-float step_smooth(float lo, float hi, float v);
+// std::round (halves away from zero) as a truncating conversion and comparisons, which the
+// compiler keeps inline too: the same float for every float (a not-a-number quietened as it does).
+inline float round_half_away(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return v + 0.0f;  // whole already, or not a number
+    const float t = static_cast<float>(static_cast<std::int32_t>(v));
+    const float d = v - t;
+    return std::copysign(d >= 0.5f ? t + 1.0f : d <= -0.5f ? t - 1.0f : t, v);
+}
+// t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo. Inline for
+// the keys' per-pixel loops.
+inline float step_smooth(float lo, float hi, float v) {
+    if (hi <= lo) return v >= lo ? 1.0f : 0.0f;
+    const float t = clampf((v - lo) / (hi - lo), 0, 1);
+    return t * t * (3.0f - 2.0f * t);
+}
 
 // straight and rejoin through the curves' tables, for the looks without hard decisions (a round
 // trip is not exact, which a posterize step or a key's threshold would show).
@@ -171,7 +193,10 @@ using Lanes4 = float __attribute__((vector_size(16)));
     return out;
 }
 
-float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed);
+// The blend modes' hash, inline for the per-pixel loops.
+inline float hash01(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+    return raster_core::blend::hash01(x, y, seed);
+}
 float vnoise(float x, float y, std::uint32_t seed);
 float evolving(float x, float y, std::uint32_t seed, float z);
 float fractal(float x, float y, std::uint32_t seed, float z, std::uint32_t octaves);
@@ -209,36 +234,110 @@ void each_row(LinearFrame& picture, const Row& row) {
     frame::for_rows(picture.height, [&](std::uint64_t y) { row(y, base + y * stride); });
 }
 
+// Pixels a row's colour walks take together: their curves run over the chunk at once.
+inline constexpr std::uint64_t kCurveChunk = 256;
+using CurveRow = void (*)(const float* in, float* out, std::size_t n);
+
+// The straight colours of the visible pixels (alpha above kVisibleAlpha) of a row from x0 to end
+// (at most kCurveChunk): each one's clampf(p / a, 0, 1) for its three channels into c (which holds
+// 3 · kCurveChunk + 1 floats), its place from x0 into at; returns how many. As straight gives them,
+// two pixels a step where the processor has AVX2.
+std::size_t gather_visible_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                    std::uint32_t* at);
+
+// The covered pixels (alpha above 0) of a row from x0 to end, as gather_visible_straight places
+// them: max(p / a, 0) for each channel.
+std::size_t gather_covered_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                    std::uint32_t* at);
+
+// Every pixel of a row from x0 to end, as gather_visible_straight places them: max(p / a, 0) for
+// each channel, or 0 for a pixel without alpha (not above 0).
+std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                  std::uint32_t* at);
+
+// A gather for curved_chunks_of_row from a choice and a straightening of one pixel (step floats
+// apart): the pixels that takes(p) picks, straighten(p, v) writing each one's three values.
+template <typename Takes, typename Straighten>
+auto each_taken(std::uint64_t step, const Takes& takes, const Straighten& straighten) {
+    return [step, &takes, &straighten](const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                       std::uint32_t* at) {
+        std::size_t n = 0;
+        for (std::uint64_t x = x0; x < end; ++x) {
+            const float* p = row + x * step;
+            if (!takes(p)) continue;
+            straighten(p, c + 3 * n);
+            at[n++] = static_cast<std::uint32_t>(x - x0);
+        }
+        return n;
+    };
+}
+
+// The colour kernels' walk over one row (w pixels, step floats apart, row y), a chunk at a time:
+// gather(row, x0, end, c, at) writes three values each for the pixels it picks and their places,
+// encode(in, out, count) curves them all at once (a CurveRow, or more), look(v, p, x, y, aux) works on each pixel's curved values (aux,
+// 0 until it sets it, is handed on), decode takes them all back, and rejoin(p, v, aux) writes the
+// pixel.
+template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
+void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, const Encode& encode,
+                          const Decode& decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
+    float c[3 * kCurveChunk + 1];
+    float aux[kCurveChunk];
+    std::uint32_t at[kCurveChunk];
+    for (std::uint64_t x0 = 0; x0 < w; x0 += kCurveChunk) {
+        const std::size_t n = gather(static_cast<const float*>(row), x0, std::min(w, x0 + kCurveChunk), c, at);
+        if (n == 0) continue;
+        encode(c, c, 3 * n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint64_t x = x0 + at[k];
+            aux[k] = 0;
+            look(c + 3 * k, static_cast<const float*>(row + x * step), x, y, aux[k]);
+        }
+        decode(c, c, 3 * n);
+        for (std::size_t k = 0; k < n; ++k)
+            rejoin(row + (x0 + at[k]) * step, static_cast<const float*>(c + 3 * k), aux[k]);
+    }
+}
+
+// curved_chunks_of_row over every row of the picture, rows in parallel.
+template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
+void each_curved_chunk(LinearFrame& picture, std::uint64_t step, const Encode& encode, const Decode& decode,
+                       const Gather& gather, const Look& look, const Rejoin& rejoin) {
+    each_row(picture, [&](std::uint64_t y, float* row) {
+        curved_chunks_of_row(row, picture.width, y, step, encode, decode, gather, look, rejoin);
+    });
+}
+
+// each_visible_straight's walk through the curve rows encode and decode (to_srgb_n and
+// to_linear_n, or their table forms).
+template <typename Look>
+void each_visible_straight_through(LinearFrame& picture, const Look& look, CurveRow encode, CurveRow decode) {
+    each_curved_chunk(
+        picture, 4, encode, decode, gather_visible_straight,
+        [&look](float* v, const float*, std::uint64_t x, std::uint64_t y, float&) {
+            Rgb colour{v[0], v[1], v[2]};
+            look(colour, x, y);
+            for (int i = 0; i < 3; ++i)
+                v[i] = clampf(colour[i], 0, 1);
+        },
+        [](float* p, const float* v, float) {
+            const float na = clampf(p[3], 0, 1);
+            for (int i = 0; i < 3; ++i)
+                p[i] = v[i] * na;
+            p[3] = na;
+        });
+}
+
 // The colour looks' walk: every visible pixel of every row through look(straight colour, x, y),
-// then rejoined with its alpha.
+// then rejoined with its alpha, the same values as straight and rejoin give one pixel at a time.
 template <typename Look>
 void each_visible_straight(LinearFrame& picture, const Look& look) {
-    const std::uint64_t w = picture.width;
-    each_row(picture, [&](std::uint64_t y, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
-            if (!(p[3] > kVisibleAlpha)) continue;
-            Rgb c = straight(p);
-            look(c, x, y);
-            rejoin(c, p[3], p);
-        }
-    });
+    each_visible_straight_through(picture, look, to_srgb_n, to_linear_n);
 }
 
 // each_visible_straight through the curves' tables (straight_fast, rejoin_fast).
 template <typename Look>
 void each_visible_straight_fast(LinearFrame& picture, const Look& look) {
-    const std::uint64_t w = picture.width;
-    each_row(picture, [&](std::uint64_t y, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
-            if (!(p[3] > kVisibleAlpha))
-                continue;
-            Rgb c = straight_fast(p);
-            look(c, x, y);
-            rejoin_fast(c, p[3], p);
-        }
-    });
+    each_visible_straight_through(picture, look, to_srgb_fast_n, to_linear_fast_n);
 }
 
 }  // namespace compositor::kernels::core

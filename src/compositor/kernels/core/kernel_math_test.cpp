@@ -1,8 +1,11 @@
 #include "compositor/kernels/core/kernel_math.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -145,6 +148,186 @@ TEST(KernelMath, FastSrgbCurvesFollowTheExactCurves) {
     EXPECT_FLOAT_EQ(to_linear_fast(1.0f), 1.0f);
     std::printf("largest relative differences from the exact curves: encode %.3g, decode %.3g\n", worst_encode,
                 worst_decode);
+}
+
+// The row forms of the four curves against the one-value forms, bit for bit.
+struct CurvePair {
+    const char* name;
+    CurveRow row;
+    float (*one)(float);
+};
+const CurvePair kCurvePairs[] = {{"to_srgb", to_srgb_n, to_srgb},
+                                 {"to_linear", to_linear_n, to_linear},
+                                 {"to_srgb_fast", to_srgb_fast_n, to_srgb_fast},
+                                 {"to_linear_fast", to_linear_fast_n, to_linear_fast}};
+
+// Every float from 2^-9 to 1, the whole domain where the curves raise to a power (from 0.0031308
+// and 0.04045 up), and every 97th float from 0 to there, where they are straight lines: the row
+// forms decide in double where they may and take powf's own result where its rounding is in doubt.
+TEST(KernelMath, RowCurvesEqualTheCurvesFromZeroToOne) {
+    constexpr std::uint64_t kBlock = 1 << 16;
+    constexpr std::uint64_t kLowStride = 97;
+    const std::uint64_t low = std::bit_cast<std::uint32_t>(0x1p-9f);
+    const std::uint64_t lows = low / kLowStride;
+    const std::uint64_t count = lows + std::bit_cast<std::uint32_t>(1.0f) + 1 - low;
+    const auto nth = [&](std::uint64_t i) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(i < lows ? i * kLowStride : low + (i - lows)));
+    };
+    std::atomic<std::uint64_t> mismatches[4] = {};
+    std::atomic<std::uint32_t> first[4];
+    for (auto& f : first)
+        f = std::numeric_limits<std::uint32_t>::max();
+    frame::for_rows((count + kBlock - 1) / kBlock, [&](std::uint64_t block) {
+        const std::uint64_t begin = block * kBlock, n = std::min(kBlock, count - begin);
+        std::vector<float> in(n), out(n);
+        for (std::uint64_t i = 0; i < n; ++i)
+            in[i] = nth(begin + i);
+        for (int k = 0; k < 4; ++k) {
+            kCurvePairs[k].row(in.data(), out.data(), n);
+            for (std::uint64_t i = 0; i < n; ++i) {
+                if (std::bit_cast<std::uint32_t>(out[i]) ==
+                    std::bit_cast<std::uint32_t>(kCurvePairs[k].one(in[i])))
+                    continue;
+                ++mismatches[k];
+                std::uint32_t seen = first[k];
+                const auto bits = std::bit_cast<std::uint32_t>(in[i]);
+                while (bits < seen && !first[k].compare_exchange_weak(seen, bits)) {
+                }
+            }
+        }
+    });
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(mismatches[k], 0u) << kCurvePairs[k].name << ", first at "
+                                     << std::bit_cast<float>(first[k].load());
+    }
+}
+
+// Values outside 0..1 and the ones the curves treat apart, in every lane of a vector, in the
+// tail after the last whole vector, and read and written in place.
+TEST(KernelMath, RowCurvesEqualTheCurvesForSpecialValues) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float specials[] = {-0.0f,
+                              0.0f,
+                              std::numeric_limits<float>::denorm_min(),
+                              1e-40f,
+                              std::numeric_limits<float>::min(),
+                              0.0031308f,
+                              std::nextafter(0.0031308f, 1.0f),
+                              0.04045f,
+                              std::nextafter(0.04045f, 1.0f),
+                              std::nextafter(1.0f, 0.0f),
+                              1.0f,
+                              std::nextafter(1.0f, 2.0f),
+                              1.5f,
+                              2.0f,
+                              31.9f,
+                              32.0f,
+                              40.0f,
+                              1e30f,
+                              std::numeric_limits<float>::max(),
+                              inf,
+                              -inf,
+                              nan,
+                              -nan,
+                              std::bit_cast<float>(0x7f800001u),
+                              -1e-40f,
+                              -0.5f,
+                              -1.0f,
+                              -2.0f};
+    for (const CurvePair& curve : kCurvePairs) {
+        for (std::size_t offset = 0; offset < 9; ++offset) {
+            std::vector<float> values(offset, 0.5f);
+            values.insert(values.end(), std::begin(specials), std::end(specials));
+            std::vector<float> want(values.size());
+            for (std::size_t i = 0; i < values.size(); ++i)
+                want[i] = curve.one(values[i]);
+            curve.row(values.data(), values.data(), values.size());
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(values[i]), std::bit_cast<std::uint32_t>(want[i]))
+                    << curve.name << " of " << (i < offset ? 0.5f : specials[i - offset]) << " at " << i;
+            }
+        }
+    }
+}
+
+// The walks take the curves a chunk of a row at a time: across chunk ends, with invisible pixels
+// between, they give what straight, the look and rejoin give one pixel at a time.
+TEST(KernelMath, ColourWalksEqualThePixelByPixelCurves) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LinearFrame start = testing::varied_picture(2 * kCurveChunk + 37, 3);
+    const float alphas[] = {0.0f, kVisibleAlpha, 2e-6f, 0.5f, 1.0f, 1.25f, nan, -0.5f};
+    for (std::size_t i = 0; i < start.width * start.height; i += 7) {
+        float* p = &start.pixels[i * 4];
+        p[3] = alphas[(i / 7) % std::size(alphas)];
+        p[0] = 1.5f * p[3];  // over its alpha
+        p[2] = -0.25f;
+    }
+    const float odd[] = {nan, std::numeric_limits<float>::infinity(), -0.0f, 1e-30f};
+    for (std::size_t i = 5; i < start.width * start.height; i += 11) start.pixels[i * 4 + 1] = odd[(i / 11) % 4];
+    const auto look = [](Rgb& c, std::uint64_t x, std::uint64_t y) {
+        for (float& v : c)
+            v = v * 0.7f + static_cast<float>(x) * 0.001f + static_cast<float>(y) * 0.01f;
+    };
+    const auto by_pixel = [&](LinearFrame& f, Rgb (*straighten)(const float*),
+                              void (*join)(const Rgb&, float, float*)) {
+        for (std::uint64_t y = 0; y < f.height; ++y) {
+            for (std::uint64_t x = 0; x < f.width; ++x) {
+                float* p = &f.pixels[f.index(x, y)];
+                if (!(p[3] > kVisibleAlpha))
+                    continue;
+                Rgb c = straighten(p);
+                look(c, x, y);
+                join(c, p[3], p);
+            }
+        }
+    };
+    // The gathers against what they promise, pixel by pixel.
+    struct Gather {
+        std::size_t (*gather)(const float*, std::uint64_t, std::uint64_t, float*, std::uint32_t*);
+        float above, high;
+        bool every;
+    };
+    for (const Gather& g : {Gather{gather_visible_straight, kVisibleAlpha, 1.0f, false},
+                            Gather{gather_covered_straight, 0.0f, std::numeric_limits<float>::infinity(), false},
+                            Gather{gather_every_straight, 0.0f, std::numeric_limits<float>::infinity(), true}}) {
+        const float* row = start.pixels.data();
+        float c[3 * kCurveChunk + 1];
+        std::uint32_t at[kCurveChunk];
+        const std::size_t n = g.gather(row, 3, kCurveChunk + 3, c, at);
+        std::size_t k = 0;
+        for (std::uint64_t x = 3; x < kCurveChunk + 3; ++x) {
+            const float* p = row + x * 4;
+            const bool taken = p[3] > g.above;
+            if (!taken && !g.every) continue;
+            ASSERT_LT(k, n);
+            EXPECT_EQ(at[k], x - 3);
+            for (int i = 0; i < 3; ++i) {
+                const float want = taken ? minf(maxf(p[i] / p[3], 0), g.high) : 0.0f;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(c[3 * k + i]), std::bit_cast<std::uint32_t>(want)) << x;
+            }
+            ++k;
+        }
+        EXPECT_EQ(k, n);
+    }
+    LinearFrame exact = start, want_exact = start, fast = start, want_fast = start;
+    each_visible_straight(exact, look);
+    by_pixel(want_exact, straight, rejoin);
+    EXPECT_TRUE(testing::same_bits(exact, want_exact));
+    each_visible_straight_fast(fast, look);
+    by_pixel(want_fast, straight_fast, rejoin_fast);
+    EXPECT_TRUE(testing::same_bits(fast, want_fast));
+}
+
+TEST(KernelMath, InlineRoundingIsTheLibrarys) {
+    const float values[] = {0.0f, -0.0f, 0.49999997f, 0.5f, 0.50000006f, 1.5f, 2.5f, -0.5f, -0.49999997f, -2.5f,
+                            1e-40f, -1e-40f, 8388607.5f, -8388607.5f, 8388608.0f, 16777215.0f, 1e30f, -1e30f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (const float v : values)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(round_half_away(v)), std::bit_cast<std::uint32_t>(std::round(v))) << v;
+    for (const std::uint32_t nan : {0x7fc00000u, 0x7f800001u, 0xffa00000u}) {
+        const float v = std::bit_cast<float>(nan);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(round_half_away(v)), std::bit_cast<std::uint32_t>(std::round(v)));
+    }
 }
 
 TEST(KernelMath, ConversionsSaturate) {

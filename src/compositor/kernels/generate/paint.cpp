@@ -92,11 +92,16 @@ void apply_paint(const effects::Paint& paint, LinearFrame& picture, const Effect
                 xs[x] = (static_cast<float>(x) + 0.5f - rows.origin[0]) / rows.cell;
             core::fractal_row(xs.data(), w, (static_cast<float>(y) + 0.5f - rows.origin[1]) / rows.cell, rows.seed,
                               rows.evolution, rows.octaves, n.data());
+            // Each visible pixel rejoined with its grey, the curve taken over the row at once.
+            for (std::uint64_t x = 0; x < w; ++x)
+                n[x] = core::clampf((n[x] - 0.5f) * rows.contrast + 0.5f + rows.brightness, 0, 1);
+            core::to_linear_n(n.data(), n.data(), w);
             for (std::uint64_t x = 0; x < w; ++x) {
                 float* p = row + x * 4;
                 if (!(p[3] > core::kVisibleAlpha)) continue;
-                const float g = core::clampf((n[x] - 0.5f) * rows.contrast + 0.5f + rows.brightness, 0, 1);
-                core::rejoin_grey(g, p[3], p);
+                const float na = core::clampf(p[3], 0, 1);
+                p[0] = p[1] = p[2] = n[x] * na;
+                p[3] = na;
             }
         });
         return;

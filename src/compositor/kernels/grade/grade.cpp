@@ -1,11 +1,13 @@
 #include "compositor/kernels/grade/grade.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <immintrin.h>
 
 #include "color-core/lut/cube_lut.h"
 #include "common/processor.h"
+#include "compositor/kernels/core/table_lanes.h"
 #include "raster-core/adjust/tone_table.h"
 
 namespace compositor::kernels::grade {
@@ -13,39 +15,147 @@ namespace {
 
 using core::clampf;
 using core::Rgb;
-using core::to_linear;
-using core::to_srgb;
 
-float encode_nonnegative(float v) { return to_srgb(core::maxf(v, 0.0f)); }
+// Lut::apply for the per-pixel loop: the tables read inline with Lut::get's operations, and a
+// channel's table that is the identity (entry i exactly i / 4096) taken as the clamp it gives.
+class ToneTables {
+  public:
+    explicit ToneTables(const raster_core::adjust::Lut& lut) : lut_(lut) {
+        const auto usable = [](const raster_core::adjust::ToneTable& t) {
+            return t.size() == raster_core::adjust::kToneTableSize;
+        };
+        inline_ = lut.master && usable(*lut.master);
+        if (!inline_)
+            return;
+        master_ = lut.master->data();
+        for (std::size_t k = 0; k < 3 && k < lut.channel_tables.size(); ++k) {
+            const auto& table = lut.channel_tables[k];
+            if (!table)
+                continue;
+            if (!usable(*table)) {
+                inline_ = false;
+                return;
+            }
+            channel_[k] = table->data();
+            identity_[k] = true;
+            for (std::size_t i = 0; i < table->size(); ++i)
+                identity_[k] = identity_[k] && (*table)[i] == static_cast<float>(i) / 4096.0f;
+        }
+    }
+
+    void apply(float* c) const {
+        if (!inline_) {
+            raster_core::adjust::Rgb v{c[0], c[1], c[2]};
+            lut_.apply(v);
+            for (int k = 0; k < 3; ++k)
+                c[k] = v[k];
+            return;
+        }
+        for (int k = 0; k < 3; ++k) {
+            float v = c[k];
+            if (identity_[k]) {
+                // What the identity's reading gives: the clamp, with negative zero read as zero.
+                if (!std::isnan(v))
+                    v = std::clamp(v, 0.0f, 1.0f) + 0.0f;
+            } else if (channel_[k]) {
+                v = read(channel_[k], v);
+            }
+            c[k] = read(master_, v);
+        }
+    }
+
+    // Whether every channel takes the same way to the master table (none has a table of its own,
+    // or all three are the identity), so that map_values may take the values in any order.
+    bool same_for_every_channel() const {
+        if (!inline_) return false;
+        const bool none = !channel_[0] && !channel_[1] && !channel_[2];
+        return none || (identity_[0] && identity_[1] && identity_[2]);
+    }
+
+    // apply of n values at once where same_for_every_channel holds: eight a step where the
+    // processor has AVX2.
+    void map_values(float* v, std::size_t n) const {
+        std::size_t i = common::has_avx2() ? map_values_avx2(v, n) : 0;
+        for (; i < n; ++i) {
+            float c = v[i];
+            if (identity_[0] && !std::isnan(c)) c = std::clamp(c, 0.0f, 1.0f) + 0.0f;
+            v[i] = read(master_, c);
+        }
+    }
+
+  private:
+    // The operations of read, lane by lane; std::clamp's order is kept where it meets a zero (the
+    // second operand of max and min is the one returned for two equal values).
+    [[gnu::target("avx2")]] std::size_t map_values_avx2(float* v, std::size_t n) const {
+        const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256 c = _mm256_loadu_ps(v + i);
+            const __m256 nan = _mm256_cmp_ps(c, c, _CMP_UNORD_Q);
+            if (identity_[0])
+                c = _mm256_blendv_ps(_mm256_add_ps(_mm256_min_ps(one, _mm256_max_ps(zero, c)), zero), c, nan);
+            const __m256 x = _mm256_mul_ps(_mm256_min_ps(one, _mm256_max_ps(zero, c)), _mm256_set1_ps(4096.0f));
+            const __m256i at = _mm256_min_epi32(_mm256_cvttps_epi32(x), _mm256_set1_epi32(4095));
+            const __m256 f = _mm256_sub_ps(x, _mm256_cvtepi32_ps(at));
+            const __m256 lo = _mm256_i32gather_ps(master_, at, 4);
+            const __m256 hi = _mm256_i32gather_ps(master_ + 1, at, 4);
+            const __m256 r = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+            _mm256_storeu_ps(v + i, _mm256_blendv_ps(r, c, nan));
+        }
+        return i;
+    }
+
+    static float read(const float* table, float v) {
+        if (std::isnan(v))
+            return v;
+        const float x = std::clamp(v, 0.0f, 1.0f) * 4096.0f;
+        const std::size_t i = std::min(static_cast<std::size_t>(x), std::size_t{4095});
+        return table[i] + (table[i + 1] - table[i]) * (x - static_cast<float>(i));
+    }
+
+    const raster_core::adjust::Lut& lut_;
+    bool inline_ = false;
+    const float* master_ = nullptr;
+    const float* channel_[3] = {};
+    bool identity_[3] = {};
+};
 
 // Tone tables over the straight encoded colour of the whole picture, rows in parallel: encode,
 // map, decode, alpha untouched. A pixel without alpha comes out black.
 void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
     const std::uint64_t step = picture.channels;
     if (step < 4) return;
-    const std::uint64_t w = picture.width;
-    core::each_row(picture, [&](std::uint64_t, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * step;
-            const float a = p[3];
-            raster_core::adjust::Rgb c;
-            for (int k = 0; k < 3; ++k) c[k] = a > 0 ? encode_nonnegative(p[k] / a) : 0.0f;
-            lut.apply(c);
-            for (int k = 0; k < 3; ++k) p[k] = to_linear(c[k]) * a;
-        }
-    });
-}
-
-// Runs change(pixel) for every pixel with alpha above 0, rows in parallel; the others are left.
-template <typename Change>
-void each_covered_pixel(LinearFrame& picture, const Change& change) {
-    const std::uint64_t w = picture.width;
-    core::each_row(picture, [&](std::uint64_t, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
-            if (p[3] > 0) change(p);
-        }
-    });
+    const ToneTables tables(lut);
+    const auto map = [&tables](float* v, const float*, std::uint64_t, std::uint64_t, float&) { tables.apply(v); };
+    const auto rejoin = [](float* p, const float* v, float) {
+        const float a = p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = v[k] * a;
+    };
+    if (step == 4 && tables.same_for_every_channel()) {
+        // The tables taken over a chunk's values at once, between the curves.
+        const auto encode_and_map = [&tables](const float* in, float* out, std::size_t n) {
+            core::to_srgb_n(in, out, n);
+            tables.map_values(out, n);
+        };
+        const auto mapped = [](float*, const float*, std::uint64_t, std::uint64_t, float&) {};
+        core::each_curved_chunk(picture, 4, encode_and_map, core::to_linear_n, core::gather_every_straight, mapped,
+                                rejoin);
+        return;
+    }
+    if (step == 4) {
+        core::each_curved_chunk(picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_every_straight, map,
+                                rejoin);
+        return;
+    }
+    const auto every = [](const float*) { return true; };
+    const auto straighten = [](const float* p, float* v) {
+        const float a = p[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = a > 0 ? core::maxf(p[k] / a, 0.0f) : 0.0f;
+    };
+    core::each_curved_chunk(picture, step, core::to_srgb_n, core::to_linear_n,
+                            core::each_taken(step, every, straighten), map, rejoin);
 }
 
 }  // namespace
@@ -102,25 +212,6 @@ void correct_row(const ColorCorrection& cc, float* row, std::uint64_t width) {
 
 namespace {
 
-// The table's point pair at the octave and top mantissa bits of x, joined as PowerTable does; outside
-// lanes read octave 0 and are flagged in `outside`.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256 table_at(const core::PowerTable& t, __m256 x,
-                                                                   __m256& outside) {
-    const __m256i bits = _mm256_castps_si256(x);
-    const __m256i octave = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127 + t.lowest_octave()));
-    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), octave),
-                                        _mm256_cmpgt_epi32(octave, _mm256_set1_epi32(t.octaves() - 1)));
-    outside = _mm256_castsi256_ps(out);
-    const __m256i safe = _mm256_andnot_si256(out, octave);
-    const __m256i i = _mm256_add_epi32(_mm256_slli_epi32(safe, 8),
-                                       _mm256_and_si256(_mm256_srli_epi32(bits, 15), _mm256_set1_epi32(255)));
-    const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fff))),
-                                   _mm256_set1_ps(1.0f / 32768.0f));
-    const __m256 lo = _mm256_i32gather_ps(t.points(), i, 4);
-    const __m256 hi = _mm256_i32gather_ps(t.points() + 1, i, 4);
-    return _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
-}
-
 // Four vectors of two pixels each into four vectors of one channel each, for eight pixels; applied
 // twice it gives the pixels back.
 [[gnu::target("avx2"), gnu::always_inline]] inline void transpose(__m256& a, __m256& b, __m256& c, __m256& d) {
@@ -134,8 +225,9 @@ namespace {
 
 }  // namespace
 
-// Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold, and
-// every pixel under a gamma, go through correct_row, whose operations these repeat in the same order.
+// Eight pixels a step, one vector a channel (a gamma's power one value at a time); eight pixels
+// with a value the tables do not hold go through correct_row, whose operations these repeat in the
+// same order.
 [[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width) {
     const core::PowerTable& encode = core::PowerTable::srgb_encode();
     const core::PowerTable& decode = core::PowerTable::srgb_decode();
@@ -143,58 +235,68 @@ namespace {
     const __m256 k = _mm256_set1_ps(cc.contrast), o = _mm256_set1_ps(cc.offset), sat = _mm256_set1_ps(cc.saturation);
     const HueMatrix& m = cc.hue;
     std::uint64_t x = 0;
-    if (cc.exponent == 1) {
-        for (; x + 8 <= width; x += 8) {
-            float* p = row + x * 4;
-            __m256 v[4] = {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _mm256_loadu_ps(p + 16), _mm256_loadu_ps(p + 24)};
-            transpose(v[0], v[1], v[2], v[3]);
-            const __m256 a = v[3];
-            const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
-            if (_mm256_testz_ps(covered, covered)) continue;
-            const __m256 over = _mm256_div_ps(_mm256_set1_ps(1.0f), a);
-            __m256 missed = zero;
-            __m256 c[3];
-            for (int i = 0; i < 3; ++i) {
-                // to_srgb_fast(max(p · (1 / a) · gain, 0)), then contrast and brightness
-                const __m256 t = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(v[i], over), _mm256_set1_ps(cc.gain[i])), zero);
-                __m256 outside;
-                const __m256 curved = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), table_at(encode, t, outside)),
-                                                    _mm256_set1_ps(0.055f));
-                const __m256 straight_part = _mm256_cmp_ps(t, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
-                missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
-                const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
-                c[i] = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
-            }
-            const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
-                                                         _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
-                                           _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
-            for (__m256& e : c) e = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(e, l), sat));
-            if (cc.rotate) {
-                const __m256 old[3] = {c[0], c[1], c[2]};
-                for (int r = 0; r < 3; ++r) {
-                    c[r] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[r][0]), old[0]),
-                                                       _mm256_mul_ps(_mm256_set1_ps(m[r][1]), old[1])),
-                                         _mm256_mul_ps(_mm256_set1_ps(m[r][2]), old[2]));
-                }
-            }
-            for (int i = 0; i < 3; ++i) {
-                // to_linear_fast(max(c, 0)) · a
-                const __m256 e = _mm256_max_ps(c[i], zero);
-                const __m256 t = _mm256_mul_ps(_mm256_add_ps(e, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
-                __m256 outside;
-                const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), table_at(decode, t, outside));
-                const __m256 low = _mm256_cmp_ps(e, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
-                missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
-                const __m256 lin = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(e, _mm256_set1_ps(12.92f)), low), a);
-                v[i] = _mm256_blendv_ps(v[i], lin, covered);
-            }
-            if (!_mm256_testz_ps(missed, covered)) {
-                correct_row(cc, p, 8);
-                continue;
-            }
-            transpose(v[0], v[1], v[2], v[3]);
-            for (int i = 0; i < 4; ++i) _mm256_storeu_ps(p + 8 * i, v[i]);
+    for (; x + 8 <= width; x += 8) {
+        float* p = row + x * 4;
+        __m256 v[4] = {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _mm256_loadu_ps(p + 16), _mm256_loadu_ps(p + 24)};
+        transpose(v[0], v[1], v[2], v[3]);
+        const __m256 a = v[3];
+        const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+        if (_mm256_testz_ps(covered, covered)) continue;
+        const __m256 over = _mm256_div_ps(_mm256_set1_ps(1.0f), a);
+        __m256 missed = zero;
+        __m256 c[3];
+        for (int i = 0; i < 3; ++i) {
+            // to_srgb_fast(max(p · (1 / a) · gain, 0)), then contrast and brightness
+            const __m256 t = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(v[i], over), _mm256_set1_ps(cc.gain[i])), zero);
+            __m256 outside;
+            const __m256 curved =
+                _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), core::table_at(encode, t, outside)),
+                              _mm256_set1_ps(0.055f));
+            const __m256 straight_part = _mm256_cmp_ps(t, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
+            missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
+            const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
+            c[i] = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
         }
+        if (cc.exponent != 1) {
+            // The gamma's power one value at a time, as correct_row takes it.
+            alignas(32) float t[3][8];
+            for (int i = 0; i < 3; ++i)
+                _mm256_store_ps(t[i], c[i]);
+            for (auto& channel : t)
+                for (float& v : channel)
+                    v = std::pow(v, cc.exponent);
+            for (int i = 0; i < 3; ++i)
+                c[i] = _mm256_load_ps(t[i]);
+        }
+        const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
+                                                     _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
+                                       _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
+        for (__m256& e : c) e = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(e, l), sat));
+        if (cc.rotate) {
+            const __m256 old[3] = {c[0], c[1], c[2]};
+            for (int r = 0; r < 3; ++r) {
+                c[r] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[r][0]), old[0]),
+                                                   _mm256_mul_ps(_mm256_set1_ps(m[r][1]), old[1])),
+                                     _mm256_mul_ps(_mm256_set1_ps(m[r][2]), old[2]));
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            // to_linear_fast(max(c, 0)) · a
+            const __m256 e = _mm256_max_ps(c[i], zero);
+            const __m256 t = _mm256_mul_ps(_mm256_add_ps(e, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
+            __m256 outside;
+            const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), core::table_at(decode, t, outside));
+            const __m256 low = _mm256_cmp_ps(e, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
+            missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
+            const __m256 lin = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(e, _mm256_set1_ps(12.92f)), low), a);
+            v[i] = _mm256_blendv_ps(v[i], lin, covered);
+        }
+        if (!_mm256_testz_ps(missed, covered)) {
+            correct_row(cc, p, 8);
+            continue;
+        }
+        transpose(v[0], v[1], v[2], v[3]);
+        for (int i = 0; i < 4; ++i) _mm256_storeu_ps(p + 8 * i, v[i]);
     }
     correct_row(cc, row + x * 4, width - x);
 }
@@ -238,16 +340,29 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
     const color_core::lut::CubeLut& table = *s.table;
     const float amount = s.amount;
     const bool perceptual = s.perceptual;
-    each_covered_pixel(picture, [&](float* p) {
-        const float a = p[3];
-        Rgb c;
-        for (int i = 0; i < 3; ++i) c[i] = perceptual ? encode_nonnegative(p[i] / a) : p[i] / a;
-        const Rgb t = table.apply(c);
-        for (int i = 0; i < 3; ++i) {
-            const float v = c[i] + (t[i] - c[i]) * amount;
-            p[i] = (perceptual ? to_linear(core::maxf(v, 0.0f)) : v) * a;
-        }
-    });
+    // Without the curves the walk's values are the straight linear colour itself.
+    const core::CurveRow unchanged = [](const float*, float*, std::size_t) {};
+    core::each_curved_chunk(
+        picture, 4, perceptual ? core::to_srgb_n : unchanged, perceptual ? core::to_linear_n : unchanged,
+        core::each_taken(
+            4, [](const float* p) { return p[3] > 0; },
+            [perceptual](const float* p, float* v) {
+                const float a = p[3];
+                for (int i = 0; i < 3; ++i)
+                    v[i] = perceptual ? core::maxf(p[i] / a, 0.0f) : p[i] / a;
+            }),
+        [&table, amount, perceptual](float* c, const float*, std::uint64_t, std::uint64_t, float&) {
+            const Rgb t = table.apply({c[0], c[1], c[2]});
+            for (int i = 0; i < 3; ++i) {
+                const float v = c[i] + (t[i] - c[i]) * amount;
+                c[i] = perceptual ? core::maxf(v, 0.0f) : v;
+            }
+        },
+        [](float* p, const float* v, float) {
+            const float a = p[3];
+            for (int i = 0; i < 3; ++i)
+                p[i] = v[i] * a;
+        });
 }
 
 void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture) {
@@ -258,23 +373,26 @@ void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture)
     const float inner = s.tolerance * 0.4f;
     const float outer = s.tolerance * 0.4f + s.softness * 0.4f + 0.0001f;
     const float spill = s.spill;
-    each_covered_pixel(picture, [&](float* p) {
-        const float a = p[3];
-        Rgb c;
-        for (int i = 0; i < 3; ++i) c[i] = encode_nonnegative(p[i] / a);
-        const float y = core::luma709(c[0], c[1], c[2]);
-        const float b = (c[2] - y) / 1.8556f, r = (c[0] - y) / 1.5748f;
-        const float d = std::sqrt((r - kr) * (r - kr) + (b - kb) * (b - kb));
-        const float keep = core::step_smooth(inner, outer, d);
-        if (spill > 0) {
-            const float v = c[dominant];
-            const float m = (c[(dominant + 1) % 3] + c[(dominant + 2) % 3]) * 0.5f;
-            if (v > m) c[dominant] = m + (v - m) * (1.0f - spill);
-        }
-        const float na = a * keep;
-        for (int i = 0; i < 3; ++i) p[i] = to_linear(c[i]) * na;
-        p[3] = na;
-    });
+    core::each_curved_chunk(
+        picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_covered_straight,
+        [&](float* c, const float* p, std::uint64_t, std::uint64_t, float& na) {
+            const float y = core::luma709(c[0], c[1], c[2]);
+            const float b = (c[2] - y) / 1.8556f, r = (c[0] - y) / 1.5748f;
+            const float d = std::sqrt((r - kr) * (r - kr) + (b - kb) * (b - kb));
+            const float keep = core::step_smooth(inner, outer, d);
+            if (spill > 0) {
+                const float v = c[dominant];
+                const float m = (c[(dominant + 1) % 3] + c[(dominant + 2) % 3]) * 0.5f;
+                if (v > m)
+                    c[dominant] = m + (v - m) * (1.0f - spill);
+            }
+            na = p[3] * keep;
+        },
+        [](float* p, const float* c, float na) {
+            for (int i = 0; i < 3; ++i)
+                p[i] = c[i] * na;
+            p[3] = na;
+        });
 }
 
 }  // namespace compositor::kernels::grade

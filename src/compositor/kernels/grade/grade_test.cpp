@@ -1,11 +1,12 @@
 #include "compositor/kernels/grade/grade.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
-#include <vector>
-#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,50 @@ TEST(Curves, IdentityChannelsAndTransparentPixels) {
     apply_curves({.master = {{0, 1}, {1, 1}}}, master);
     EXPECT_NEAR(master.pixels[0], 1.0f, 1e-5f);
     EXPECT_NEAR(master.pixels[2], 1.0f, 1e-5f);
+}
+
+// Levels and curves read their tables inline, an identity channel as its clamp: the bits of
+// Lut::apply between the exact curves, pixel by pixel, bright and odd values included.
+TEST(Curves, TablesGiveLutApplysBits) {
+    LinearFrame f = varied_picture(300, 4);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::array<float, 4>> odd = {{3, 0.5f, 0.1f, 1},      {nan, -0.0f, 0.3f, 1},
+                                                   {0.2f, 0.2f, 0.2f, nan}, {inf, 1, 1, 1},
+                                                   {0.5f, 0.5f, 0.5f, -1},  {-0.3f, 2, 0.9f, 0.5f},
+                                                   {0.3f, -0.2f, 1, 0},     {-0.5f, 0.5f, 0, -1}};
+    for (std::size_t i = 0; i < odd.size(); ++i)
+        std::copy_n(odd[i].data(), 4, &f.pixels[(600 + 37 * i) * 4]);
+    const effects::Curve bend{{0, 0.1f}, {0.4f, 0.6f}, {1, 0.9f}};
+    const std::vector<raster_core::adjust::Lut> luts = {
+        curves_lut({.master = bend, .red = {}, .green = {}, .blue = {}}),
+        curves_lut(
+            {.master = {{0, 0}, {1, 1}}, .red = bend, .green = {}, .blue = effects::Curve{{0, 1}, {1, 0}}}),
+        levels_lut({.input_black = 0.1f, .input_white = 0.9f, .gamma = 1.3f, .output_black = 0.05f})};
+    for (std::size_t k = 0; k < luts.size(); ++k) {
+        LinearFrame got = f, want = f;
+        if (k < 2) {
+            apply_curves(k == 0 ? effects::CurvesSettings{.master = bend, .red = {}, .green = {}, .blue = {}}
+                                : effects::CurvesSettings{.master = {{0, 0}, {1, 1}},
+                                                          .red = bend,
+                                                          .green = {},
+                                                          .blue = effects::Curve{{0, 1}, {1, 0}}},
+                         got);
+        } else {
+            apply_levels({.input_black = 0.1f, .input_white = 0.9f, .gamma = 1.3f, .output_black = 0.05f},
+                         got);
+        }
+        for (std::size_t i = 0; i < want.pixels.size(); i += 4) {
+            float* p = &want.pixels[i];
+            const float a = p[3];
+            raster_core::adjust::Rgb c;
+            for (int j = 0; j < 3; ++j)
+                c[j] = a > 0 ? core::to_srgb(core::maxf(p[j] / a, 0.0f)) : 0.0f;
+            luts[k].apply(c);
+            for (int j = 0; j < 3; ++j)
+                p[j] = core::to_linear(c[j]) * a;
+        }
+        EXPECT_TRUE(same_bits(got, want)) << k;
+    }
 }
 
 std::shared_ptr<const color_core::lut::CubeLut> rotating_cube() {

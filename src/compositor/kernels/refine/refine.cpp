@@ -149,19 +149,13 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
     const std::uint64_t w = picture.width, h = picture.height;
     const float* b = blurred.data();
     const auto alpha = [&](std::int64_t x, std::int64_t y) { return b[clamp_index(y, h) * w + clamp_index(x, w)]; };
-    core::each_row(picture, [&](std::uint64_t uy, float* row) {
-        const auto y = static_cast<std::int64_t>(uy);
-        for (std::uint64_t ux = 0; ux < w; ++ux) {
-            float* p = row + ux * 4;
-            if (!(p[3] > core::kVisibleAlpha)) continue;
-            const auto x = static_cast<std::int64_t>(ux);
-            const float gx = (alpha(x + 1, y) - alpha(x - 1, y)) * 0.5f;
-            const float gy = (alpha(x, y + 1) - alpha(x, y - 1)) * 0.5f;
-            const float shade = core::clampf(strength * -(gy * ly + gx * lx), -1, 1);
-            core::Rgb c = core::straight_fast(p);
-            for (float& v : c) v = shade >= 0 ? v + (1.0f - v) * shade : v * (1.0f + shade);
-            core::rejoin_fast(c, p[3], p);
-        }
+    core::each_visible_straight_fast(picture, [&](core::Rgb& c, std::uint64_t ux, std::uint64_t uy) {
+        const auto x = static_cast<std::int64_t>(ux), y = static_cast<std::int64_t>(uy);
+        const float gx = (alpha(x + 1, y) - alpha(x - 1, y)) * 0.5f;
+        const float gy = (alpha(x, y + 1) - alpha(x, y - 1)) * 0.5f;
+        const float shade = core::clampf(strength * -(gy * ly + gx * lx), -1, 1);
+        for (float& v : c)
+            v = shade >= 0 ? v + (1.0f - v) * shade : v * (1.0f + shade);
     });
 }
 

@@ -38,7 +38,7 @@ Rgb hue_rgb(float hue) {
 void apply_posterize(const effects::PosterizeSettings& s, LinearFrame& picture) {
     const float n = clampf(s.levels, 2, 255) - 1.0f;
     each_visible_straight(picture, [n](Rgb& c, auto, auto) {
-        for (float& v : c) v = std::round(v * n) / n;
+        for (float& v : c) v = core::round_half_away(v * n) / n;
     });
 }
 
@@ -79,19 +79,21 @@ void apply_luma_key(const effects::LumaKeySettings& s, LinearFrame& picture) {
     const float t = clampf(s.threshold, 0, 1);
     const float soft = std::fmax(clampf(s.softness, 0, 1), 0.001f);
     const bool invert = s.invert;
-    const std::uint64_t w = picture.width;
-    core::each_row(picture, [&](std::uint64_t, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
-            if (!(p[3] > core::kVisibleAlpha)) continue;
-            const Rgb c = core::straight(p);
-            float keep = clampf((luma(c) - t) / soft, 0, 1);
-            if (invert) keep = 1.0f - keep;
-            const float a = clampf(p[3] * keep, 0, 1);
-            for (int i = 0; i < 3; ++i) p[i] = core::to_linear(clampf(c[i], 0, 1)) * a;
+    core::each_curved_chunk(
+        picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_visible_straight,
+        [=](float* c, const float* p, std::uint64_t, std::uint64_t, float& a) {
+            float keep = clampf((luma709(c[0], c[1], c[2]) - t) / soft, 0, 1);
+            if (invert)
+                keep = 1.0f - keep;
+            a = clampf(p[3] * keep, 0, 1);
+            for (int i = 0; i < 3; ++i)
+                c[i] = clampf(c[i], 0, 1);
+        },
+        [](float* p, const float* c, float a) {
+            for (int i = 0; i < 3; ++i)
+                p[i] = c[i] * a;
             p[3] = a;
-        }
-    });
+        });
 }
 
 void apply_noise(const effects::NoiseSettings& s, LinearFrame& picture) {

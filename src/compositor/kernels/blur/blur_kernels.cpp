@@ -142,40 +142,94 @@ std::uint64_t glow_margin(const effects::GlowSettings& s, const EffectContext& c
     return three_sigma(s.radius, ctx);
 }
 
+namespace {
+
+// Pixels of a row whose lumas go through the sRGB curve together.
+constexpr std::uint64_t kGlowChunk = 256;
+
+// The thresholded glow of the pixels of a row from x0 to end (at most kGlowChunk): each covered
+// pixel's colour (or the glow colour) scaled by the smooth step of its encoded luma, and a pixel
+// without alpha as it is.
+void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out, std::uint64_t x0,
+                   std::uint64_t end, float lo, float hi) {
+    float k[kGlowChunk] = {};
+    const std::size_t n = static_cast<std::size_t>(end - x0);
+    const float* from = row + x0 * 4;
+    float* to = out + x0 * 4;
+    for (std::size_t j = 0; j < n; ++j) {
+        const float* p = from + j * 4;
+        const float a = p[3];
+        // maxf gives fmax's value here but for the sign of a zero, which the step below loses.
+        k[j] = a > 0 ? std::fmax(core::luma709(p[0], p[1], p[2]) / a, 0.0f) : 0.0f;
+    }
+    core::to_srgb_n(k, k, n);
+    for (std::size_t j = 0; j < n; ++j) k[j] = core::step_smooth(lo, hi, k[j]);
+    const PixelMask uncovered = {0, 0, 0, 0};
+    if (s.color) {
+        const Pixel tint = {(*s.color)[0], (*s.color)[1], (*s.color)[2], (*s.color)[3]};
+        for (std::size_t j = 0; j < n; ++j) {
+            const Pixel p = *reinterpret_cast<const PixelAt*>(from + j * 4);
+            const float a = p[3];
+            const PixelMask covered = a > 0 ? ~uncovered : uncovered;
+            *reinterpret_cast<PixelAt*>(to + j * 4) = covered ? tint * a * k[j] : p;
+        }
+    } else {
+        for (std::size_t j = 0; j < n; ++j) {
+            const Pixel p = *reinterpret_cast<const PixelAt*>(from + j * 4);
+            const PixelMask covered = p[3] > 0 ? ~uncovered : uncovered;
+            *reinterpret_cast<PixelAt*>(to + j * 4) = covered ? p * k[j] : p;
+        }
+    }
+}
+
+// A picture's pixel with its glow g (already times the intensity) added: the colours plainly,
+// the alpha over what the picture leaves uncovered, at most 1.
+inline Pixel glowing(Pixel p, Pixel g) {
+    const Pixel colours = g + p;
+    const Pixel alpha = g * (1.0f - __builtin_shuffle(p, PixelMask{3, 3, 3, 3})) + p;
+    const Pixel one = {1, 1, 1, 1};
+    const PixelMask colour = {-1, -1, -1, 0};
+    return colour ? colours : (alpha < one ? alpha : one);
+}
+
+}  // namespace
+
+// The glow's blur comes a piece at a time from the blur's last pass and is added into the picture
+// there and then: each value of a pixel is added on its own, so a piece may start anywhere.
 void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.intensity > 0) || core::is_empty(picture)) return;
     const std::uint64_t w = picture.width, h = picture.height;
+    const std::size_t stride = static_cast<std::size_t>(w * 4);
     core::FrameBuffer glow(w, h, 4);
     const float lo = s.threshold - 0.05f, hi = s.threshold + 0.05f;
     core::each_row(picture, [&](std::uint64_t y, const float* row) {
-        float* out = glow.data() + y * w * 4;
-        for (std::uint64_t x = 0; x < w; ++x) {
-            const float* p = row + x * 4;
-            float* q = out + x * 4;
-            const float a = p[3];
-            if (!(a > 0)) {
-                std::copy_n(p, 4, q);
-                continue;
-            }
-            const float l = core::to_srgb(std::fmax(core::luma709(p[0], p[1], p[2]) / a, 0.0f));
-            const float k = core::step_smooth(lo, hi, l);
-            if (s.color) {
-                for (int i = 0; i < 4; ++i) q[i] = (*s.color)[i] * a * k;
-            } else {
-                for (int i = 0; i < 4; ++i) q[i] = p[i] * k;
-            }
-        }
+        float* out = glow.data() + y * stride;
+        for (std::uint64_t x = 0; x < w; x += kGlowChunk) glow_of_chunk(s, row, out, x, std::min(w, x + kGlowChunk), lo, hi);
     });
-    compositor::blur::gaussian_blur(compositor::blur::PixelRows{glow.data(), w, h, 4}, pixels(s.radius, ctx));
+    core::FrameBuffer work(w, h, 4);
     const float intensity = s.intensity;
-    const float* g = glow.data();
-    core::each_row(picture, [&](std::uint64_t y, float* row) {
-        const float* grow = g + y * w * 4;
-        for (std::uint64_t i = 0; i < w * 4; i += 4) {
-            for (int c = 0; c < 3; ++c) row[i + c] += grow[i + c] * intensity;
-            row[i + 3] = std::fmin(row[i + 3] + grow[i + 3] * intensity * (1.0f - row[i + 3]), 1.0f);
+    const float sigma = pixels(s.radius, ctx);
+    float* base = picture.pixels.data();
+    const auto add = [intensity](float* v, std::size_t c, float g) {
+        if (c != 3) {
+            *v += g * intensity;
+        } else {
+            *v = core::minf(*v + g * intensity * (1.0f - *v), 1.0f);
         }
-    });
+    };
+    compositor::blur::gaussian_blur(
+        glow.data(), compositor::blur::PixelRows{work.data(), w, h, 4}, sigma,
+        [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* g) {
+            float* row = base + y * stride;
+            std::size_t i = static_cast<std::size_t>(first);
+            const std::size_t end = i + static_cast<std::size_t>(n);
+            for (; i < end && i % 4 != 0; ++i, ++g) add(row + i, i % 4, *g);
+            for (; i + 4 <= end; i += 4, g += 4) {
+                const Pixel gi = Pixel(*reinterpret_cast<const PixelAt*>(g)) * intensity;
+                *reinterpret_cast<PixelAt*>(row + i) = glowing(Pixel(*reinterpret_cast<PixelAt*>(row + i)), gi);
+            }
+            for (; i < end; ++i, ++g) add(row + i, i % 4, *g);
+        });
 }
 
 std::uint64_t drop_shadow_margin(const effects::DropShadowSettings& s, const EffectContext& ctx) {

@@ -160,7 +160,8 @@ void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out,
         const float* p = from + j * 4;
         const float a = p[3];
         // maxf gives fmax's value here but for the sign of a zero, which the step below loses.
-        k[j] = a > 0 ? std::fmax(core::luma709(p[0], p[1], p[2]) / a, 0.0f) : 0.0f;
+        const float straight = core::maxf(core::luma709(p[0], p[1], p[2]) / a, 0.0f);
+        k[j] = a > 0 ? straight : 0.0f;
     }
     core::to_srgb_n(k, k, n);
     for (std::size_t j = 0; j < n; ++j) k[j] = core::step_smooth(lo, hi, k[j]);

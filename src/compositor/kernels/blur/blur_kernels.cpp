@@ -146,6 +146,7 @@ namespace {
 
 // Pixels of a row whose lumas go through the sRGB curve together.
 constexpr std::uint64_t kGlowChunk = 256;
+constexpr std::uint64_t kAhead = 6;
 
 // The thresholded glow of the pixels of a row from x0 to end (at most kGlowChunk): each covered
 // pixel's colour (or the glow colour) scaled by the smooth step of its encoded luma, and a pixel
@@ -164,7 +165,20 @@ void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out,
         k[j] = a > 0 ? straight : 0.0f;
     }
     core::to_srgb_n(k, k, n);
-    for (std::size_t j = 0; j < n; ++j) k[j] = core::step_smooth(lo, hi, k[j]);
+    if (hi <= lo) {
+        for (std::size_t j = 0; j < n; ++j) k[j] = core::step_smooth(lo, hi, k[j]);
+    } else {
+        // step_smooth past its test of the bounds, four values at a time (those past n are
+        // unused).
+        const float span = hi - lo;
+        const Pixel zero = {}, one = {1, 1, 1, 1};
+        for (std::size_t j = 0; j < n; j += 4) {
+            const Pixel v = (Pixel(*reinterpret_cast<const PixelAt*>(k + j)) - lo) / span;
+            const Pixel above = v > zero ? v : zero;
+            const Pixel t = above < one ? above : one;
+            *reinterpret_cast<PixelAt*>(k + j) = t * t * (3.0f - 2.0f * t);
+        }
+    }
     const PixelMask uncovered = {0, 0, 0, 0};
     if (s.color) {
         const Pixel tint = {(*s.color)[0], (*s.color)[1], (*s.color)[2], (*s.color)[3]};
@@ -224,6 +238,12 @@ void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const Effe
             float* row = base + y * stride;
             std::size_t i = static_cast<std::size_t>(first);
             const std::size_t end = i + static_cast<std::size_t>(n);
+            // As in sharpen: a strip's pieces come down its rows, so the picture a few rows on is
+            // asked for ahead.
+            if (y + kAhead < h) {
+                const char* next = reinterpret_cast<const char*>(row + kAhead * stride + i);
+                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64) __builtin_prefetch(next + at, 1);
+            }
             for (; i < end && i % 4 != 0; ++i, ++g) add(row + i, i % 4, *g);
             for (; i + 4 <= end; i += 4, g += 4) {
                 const Pixel gi = Pixel(*reinterpret_cast<const PixelAt*>(g)) * intensity;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "compositor/blur/blur.h"
 #include "raster-core/blend/filter_kernel.h"
@@ -268,34 +269,63 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
     core::FrameBuffer shadow(w, h, 1);
     const auto iw = static_cast<std::int64_t>(w), ih = static_cast<std::int64_t>(h);
     const float* src = picture.pixels.data();
-    auto alpha_at = [&](std::int64_t px, std::int64_t py) {
-        return px < 0 || py < 0 || px >= iw || py >= ih ? 0.0f : src[(py * iw + px) * 4 + 3];
+    // The alphas of the two picture rows a shadow row reads, each after a 0 that stands for every
+    // place outside the picture.
+    thread_local std::vector<float> alphas;
+    auto alpha_row = [&](std::int64_t py, float* to) {
+        to[0] = 0.0f;
+        if (py < 0 || py >= ih) {
+            std::fill_n(to + 1, w, 0.0f);
+            return;
+        }
+        const float* from = src + static_cast<std::uint64_t>(py) * w * 4 + 3;
+        for (std::uint64_t x = 0; x < w; ++x) to[x + 1] = from[x * 4];
     };
+    auto at = [iw](std::int64_t px) { return px < 0 || px >= iw ? std::size_t{0} : static_cast<std::size_t>(px) + 1; };
     compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        alphas.resize(static_cast<std::size_t>(2 * (w + 1)));
+        float* upper = alphas.data();
+        float* lower = upper + w + 1;
+        const float fy0 = static_cast<float>(y) + 0.5f - oy - 0.5f;
+        const float y0 = std::floor(fy0);
+        const float fy = fy0 - y0;
+        const std::int64_t yi = core::to_i64(std::clamp(y0, -4.0f, 10'000'000.0f));
+        alpha_row(yi, upper);
+        alpha_row(yi + 1, lower);
         float* row = shadow.data() + y * w;
         for (std::uint64_t x = 0; x < w; ++x) {
             const float fx0 = static_cast<float>(x) + 0.5f - ox - 0.5f;
-            const float fy0 = static_cast<float>(y) + 0.5f - oy - 0.5f;
-            const float x0 = std::floor(fx0), y0 = std::floor(fy0);
-            const float fx = fx0 - x0, fy = fy0 - y0;
-            const std::int64_t xi = core::to_i64(std::clamp(x0, -4.0f, 10'000'000.0f));
-            const std::int64_t yi = core::to_i64(std::clamp(y0, -4.0f, 10'000'000.0f));
-            const float top = alpha_at(xi, yi) + (alpha_at(xi + 1, yi) - alpha_at(xi, yi)) * fx;
-            const float bottom = alpha_at(xi, yi + 1) + (alpha_at(xi + 1, yi + 1) - alpha_at(xi, yi + 1)) * fx;
+            const float x0 = std::floor(fx0);
+            const float fx = fx0 - x0;
+            const float cx = std::clamp(x0, -4.0f, 10'000'000.0f);
+            const std::int64_t xi = cx == cx ? static_cast<std::int64_t>(cx) : core::to_i64(cx);
+            const std::size_t l = at(xi), r = at(xi + 1);
+            const float top = upper[l] + (upper[r] - upper[l]) * fx;
+            const float bottom = lower[l] + (lower[r] - lower[l]) * fx;
             row[x] = top + (bottom - top) * fy;
         }
     });
-    compositor::blur::gaussian_blur(compositor::blur::PixelRows{shadow.data(), w, h, 1}, pixels(s.softness, ctx) * 0.5f);
     core::Rgba tint;
     for (int i = 0; i < 4; ++i) tint[i] = s.color[i] * s.opacity;
-    const float* sh = shadow.data();
-    core::each_row(picture, [&](std::uint64_t y, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
-            const float k = sh[y * w + x] * (1.0f - p[3]);
-            for (int i = 0; i < 4; ++i) p[i] += tint[i] * k;
-        }
-    });
+    const Pixel tints = {tint[0], tint[1], tint[2], tint[3]};
+    // The shadow's blur comes a piece at a time and is laid under the picture there and then.
+    core::FrameBuffer work(w, h, 1);
+    float* base = picture.pixels.data();
+    compositor::blur::gaussian_blur(
+        shadow.data(), compositor::blur::PixelRows{work.data(), w, h, 1}, pixels(s.softness, ctx) * 0.5f,
+        [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* sh) {
+            float* row = base + y * w * 4;
+            if (y + kAhead < h) {
+                const char* next = reinterpret_cast<const char*>(row + (kAhead * w + first) * 4);
+                for (std::size_t at = 0; at < n * 4 * sizeof(float); at += 64) __builtin_prefetch(next + at, 1);
+            }
+            for (std::uint64_t x = first; x < first + n; ++x, ++sh) {
+                float* p = row + x * 4;
+                const Pixel v = *reinterpret_cast<PixelAt*>(p);
+                const float k = *sh * (1.0f - v[3]);
+                *reinterpret_cast<PixelAt*>(p) = v + tints * k;
+            }
+        });
 }
 
 }  // namespace compositor::kernels::blur

@@ -167,7 +167,8 @@ void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out,
     }
     core::to_srgb_n(k, k, n);
     if (hi <= lo) {
-        for (std::size_t j = 0; j < n; ++j) k[j] = core::step_smooth(lo, hi, k[j]);
+        for (std::size_t j = 0; j < n; ++j)
+            k[j] = core::step_smooth(lo, hi, k[j]);
     } else {
         // step_smooth past its test of the bounds, four values at a time (those past n are
         // unused).
@@ -213,14 +214,16 @@ inline Pixel glowing(Pixel p, Pixel g) {
 // The glow's blur comes a piece at a time from the blur's last pass and is added into the picture
 // there and then: each value of a pixel is added on its own, so a piece may start anywhere.
 void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const EffectContext& ctx) {
-    if (!(s.intensity > 0) || core::is_empty(picture)) return;
+    if (!(s.intensity > 0) || core::is_empty(picture))
+        return;
     const std::uint64_t w = picture.width, h = picture.height;
     const std::size_t stride = static_cast<std::size_t>(w * 4);
     core::FrameBuffer glow(w, h, 4);
     const float lo = s.threshold - 0.05f, hi = s.threshold + 0.05f;
     core::each_row(picture, [&](std::uint64_t y, const float* row) {
         float* out = glow.data() + y * stride;
-        for (std::uint64_t x = 0; x < w; x += kGlowChunk) glow_of_chunk(s, row, out, x, std::min(w, x + kGlowChunk), lo, hi);
+        for (std::uint64_t x = 0; x < w; x += kGlowChunk)
+            glow_of_chunk(s, row, out, x, std::min(w, x + kGlowChunk), lo, hi);
     });
     core::FrameBuffer work(w, h, 4);
     const float intensity = s.intensity;
@@ -243,14 +246,18 @@ void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const Effe
             // asked for ahead.
             if (y + kAhead < h) {
                 const char* next = reinterpret_cast<const char*>(row + kAhead * stride + i);
-                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64) __builtin_prefetch(next + at, 1);
+                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64)
+                    __builtin_prefetch(next + at, 1);
             }
-            for (; i < end && i % 4 != 0; ++i, ++g) add(row + i, i % 4, *g);
+            for (; i < end && i % 4 != 0; ++i, ++g)
+                add(row + i, i % 4, *g);
             for (; i + 4 <= end; i += 4, g += 4) {
                 const Pixel gi = Pixel(*reinterpret_cast<const PixelAt*>(g)) * intensity;
-                *reinterpret_cast<PixelAt*>(row + i) = glowing(Pixel(*reinterpret_cast<PixelAt*>(row + i)), gi);
+                *reinterpret_cast<PixelAt*>(row + i) =
+                    glowing(Pixel(*reinterpret_cast<PixelAt*>(row + i)), gi);
             }
-            for (; i < end; ++i, ++g) add(row + i, i % 4, *g);
+            for (; i < end; ++i, ++g)
+                add(row + i, i % 4, *g);
         });
 }
 
@@ -261,7 +268,8 @@ std::uint64_t drop_shadow_margin(const effects::DropShadowSettings& s, const Eff
 }
 
 void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& picture, const EffectContext& ctx) {
-    if (core::is_empty(picture)) return;
+    if (core::is_empty(picture))
+        return;
     const float theta = s.direction * 0.017453292f;
     const float d = pixels(s.distance, ctx);
     const float ox = std::sin(theta) * d, oy = -std::cos(theta) * d;
@@ -279,9 +287,12 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
             return;
         }
         const float* from = src + static_cast<std::uint64_t>(py) * w * 4 + 3;
-        for (std::uint64_t x = 0; x < w; ++x) to[x + 1] = from[x * 4];
+        for (std::uint64_t x = 0; x < w; ++x)
+            to[x + 1] = from[x * 4];
     };
-    auto at = [iw](std::int64_t px) { return px < 0 || px >= iw ? std::size_t{0} : static_cast<std::size_t>(px) + 1; };
+    auto place = [iw](std::int64_t px) {
+        return px < 0 || px >= iw ? std::size_t{0} : static_cast<std::size_t>(px) + 1;
+    };
     compositor::frame::for_rows(h, [&](std::uint64_t y) {
         alphas.resize(static_cast<std::size_t>(2 * (w + 1)));
         float* upper = alphas.data();
@@ -299,14 +310,15 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
             const float fx = fx0 - x0;
             const float cx = std::clamp(x0, -4.0f, 10'000'000.0f);
             const std::int64_t xi = cx == cx ? static_cast<std::int64_t>(cx) : core::to_i64(cx);
-            const std::size_t l = at(xi), r = at(xi + 1);
+            const std::size_t l = place(xi), r = place(xi + 1);
             const float top = upper[l] + (upper[r] - upper[l]) * fx;
             const float bottom = lower[l] + (lower[r] - lower[l]) * fx;
             row[x] = top + (bottom - top) * fy;
         }
     });
     core::Rgba tint;
-    for (int i = 0; i < 4; ++i) tint[i] = s.color[i] * s.opacity;
+    for (int i = 0; i < 4; ++i)
+        tint[i] = s.color[i] * s.opacity;
     const Pixel tints = {tint[0], tint[1], tint[2], tint[3]};
     // The shadow's blur comes a piece at a time and is laid under the picture there and then.
     core::FrameBuffer work(w, h, 1);
@@ -317,7 +329,8 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
             float* row = base + y * w * 4;
             if (y + kAhead < h) {
                 const char* next = reinterpret_cast<const char*>(row + (kAhead * w + first) * 4);
-                for (std::size_t at = 0; at < n * 4 * sizeof(float); at += 64) __builtin_prefetch(next + at, 1);
+                for (std::size_t at = 0; at < n * 4 * sizeof(float); at += 64)
+                    __builtin_prefetch(next + at, 1);
             }
             for (std::uint64_t x = first; x < first + n; ++x, ++sh) {
                 float* p = row + x * 4;

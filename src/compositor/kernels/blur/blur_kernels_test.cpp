@@ -102,13 +102,15 @@ TEST(BlurKernels, GlowIsItsThresholdBlurredAndAddedBack) {
             }
             const float l = core::to_srgb(std::fmax(core::luma709(p[0], p[1], p[2]) / a, 0.0f));
             const float k = core::step_smooth(s.threshold - 0.05f, s.threshold + 0.05f, l);
-            for (int c = 0; c < 4; ++c) glow.pixels[i + c] = (s.color ? (*s.color)[c] * a : p[c]) * k;
+            for (int c = 0; c < 4; ++c)
+                glow.pixels[i + c] = (s.color ? (*s.color)[c] * a : p[c]) * k;
         }
         compositor::blur::gaussian_blur(glow, sigma);
         for (std::size_t i = 0; i < f.pixels.size(); i += 4) {
-            for (int c = 0; c < 3; ++c) f.pixels[i + c] += glow.pixels[i + c] * s.intensity;
-            f.pixels[i + 3] =
-                std::fmin(f.pixels[i + 3] + glow.pixels[i + 3] * s.intensity * (1.0f - f.pixels[i + 3]), 1.0f);
+            for (int c = 0; c < 3; ++c)
+                f.pixels[i + c] += glow.pixels[i + c] * s.intensity;
+            f.pixels[i + 3] = std::fmin(
+                f.pixels[i + 3] + glow.pixels[i + 3] * s.intensity * (1.0f - f.pixels[i + 3]), 1.0f);
         }
         return f;
     };

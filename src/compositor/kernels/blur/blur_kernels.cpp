@@ -304,8 +304,34 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
         alpha_row(yi, upper);
         alpha_row(yi + 1, lower);
         float* row = shadow.data() + y * w;
-        for (std::uint64_t x = 0; x < w; ++x) {
-            const float fx0 = static_cast<float>(x) + 0.5f - ox - 0.5f;
+        const auto fx0_at = [ox](std::uint64_t x) { return static_cast<float>(x) + 0.5f - ox - 0.5f; };
+        std::uint64_t x = 0;
+        // Four pixels at a time where the row's places (which grow with x) are small enough for
+        // floor to be a truncation and a correction.
+        constexpr float kSmall = 4'000'000.0f;
+        if (w < (1u << 22) && std::fabs(fx0_at(0)) < kSmall && std::fabs(fx0_at(w - 1)) < kSmall) {
+            const Pixel four_below = {-4, -4, -4, -4}, one = {1, 1, 1, 1};
+            for (; x + 4 <= w; x += 4) {
+                const Pixel fx0 = {fx0_at(x), fx0_at(x + 1), fx0_at(x + 2), fx0_at(x + 3)};
+                const Pixel whole = __builtin_convertvector(__builtin_convertvector(fx0, PixelMask), Pixel);
+                const Pixel x0 = whole > fx0 ? whole - one : whole;
+                const Pixel fx = fx0 - x0;
+                const PixelMask xi = __builtin_convertvector(x0 < four_below ? four_below : x0, PixelMask);
+                Pixel ul, ur, ll, lr;
+                for (int i = 0; i < 4; ++i) {
+                    const std::size_t l = place(xi[i]), r = place(xi[i] + 1);
+                    ul[i] = upper[l];
+                    ur[i] = upper[r];
+                    ll[i] = lower[l];
+                    lr[i] = lower[r];
+                }
+                const Pixel top = ul + (ur - ul) * fx;
+                const Pixel bottom = ll + (lr - ll) * fx;
+                *reinterpret_cast<PixelAt*>(row + x) = top + (bottom - top) * fy;
+            }
+        }
+        for (; x < w; ++x) {
+            const float fx0 = fx0_at(x);
             const float x0 = std::floor(fx0);
             const float fx = fx0 - x0;
             const float cx = std::clamp(x0, -4.0f, 10'000'000.0f);

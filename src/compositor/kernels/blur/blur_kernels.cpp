@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "compositor/blur/blur.h"
@@ -165,21 +166,42 @@ void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out,
         const float straight = core::maxf(core::luma709(p[0], p[1], p[2]) / a, 0.0f);
         k[j] = a > 0 ? straight : 0.0f;
     }
-    core::to_srgb_n(k, k, n);
     if (hi <= lo) {
+        core::to_srgb_n(k, k, n);
         for (std::size_t j = 0; j < n; ++j)
             k[j] = core::step_smooth(lo, hi, k[j]);
     } else {
-        // step_smooth past its test of the bounds, four values at a time (those past n are
+        // A luma well below the bounds' linear values is encoded below lo (a step of 0), one well
+        // above them at or above hi (a step of 1): only those between go through the curve.
+        const float below = lo > 0.01f ? core::to_linear(lo) * 0.999f : -1.0f;
+        const float above = hi > 0.01f ? core::to_linear(hi) * 1.001f : std::numeric_limits<float>::infinity();
+        float curved[kGlowChunk] = {};
+        std::uint32_t at[kGlowChunk];
+        std::size_t m = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const float v = k[j];
+            if (v <= below) {
+                k[j] = 0.0f;
+            } else if (v >= above) {
+                k[j] = 1.0f;
+            } else {
+                at[m] = static_cast<std::uint32_t>(j);
+                curved[m++] = v;
+            }
+        }
+        core::to_srgb_n(curved, curved, m);
+        // step_smooth past its test of the bounds, four values at a time (those past m are
         // unused).
         const float span = hi - lo;
         const Pixel zero = {}, one = {1, 1, 1, 1};
-        for (std::size_t j = 0; j < n; j += 4) {
-            const Pixel v = (Pixel(*reinterpret_cast<const PixelAt*>(k + j)) - lo) / span;
-            const Pixel above = v > zero ? v : zero;
-            const Pixel t = above < one ? above : one;
-            *reinterpret_cast<PixelAt*>(k + j) = t * t * (3.0f - 2.0f * t);
+        for (std::size_t j = 0; j < m; j += 4) {
+            const Pixel v = (Pixel(*reinterpret_cast<const PixelAt*>(curved + j)) - lo) / span;
+            const Pixel over = v > zero ? v : zero;
+            const Pixel t = over < one ? over : one;
+            *reinterpret_cast<PixelAt*>(curved + j) = t * t * (3.0f - 2.0f * t);
         }
+        for (std::size_t i = 0; i < m; ++i)
+            k[at[i]] = curved[i];
     }
     const PixelMask uncovered = {0, 0, 0, 0};
     if (s.color) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "compositor/blur/blur.h"
 #include "raster-core/blend/filter_kernel.h"
@@ -142,40 +144,143 @@ std::uint64_t glow_margin(const effects::GlowSettings& s, const EffectContext& c
     return three_sigma(s.radius, ctx);
 }
 
+namespace {
+
+// Pixels of a row whose lumas go through the sRGB curve together.
+constexpr std::uint64_t kGlowChunk = 256;
+constexpr std::uint64_t kAhead = 6;
+
+// The thresholded glow of the pixels of a row from x0 to end (at most kGlowChunk): each covered
+// pixel's colour (or the glow colour) scaled by the smooth step of its encoded luma, and a pixel
+// without alpha as it is.
+void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out, std::uint64_t x0,
+                   std::uint64_t end, float lo, float hi) {
+    float k[kGlowChunk] = {};
+    const std::size_t n = static_cast<std::size_t>(end - x0);
+    const float* from = row + x0 * 4;
+    float* to = out + x0 * 4;
+    for (std::size_t j = 0; j < n; ++j) {
+        const float* p = from + j * 4;
+        const float a = p[3];
+        // maxf gives fmax's value here but for the sign of a zero, which the step below loses.
+        const float straight = core::maxf(core::luma709(p[0], p[1], p[2]) / a, 0.0f);
+        k[j] = a > 0 ? straight : 0.0f;
+    }
+    if (hi <= lo) {
+        core::to_srgb_n(k, k, n);
+        for (std::size_t j = 0; j < n; ++j)
+            k[j] = core::step_smooth(lo, hi, k[j]);
+    } else {
+        // A luma well below the bounds' linear values is encoded below lo (a step of 0), one well
+        // above them at or above hi (a step of 1): only those between go through the curve.
+        const float below = lo > 0.01f ? core::to_linear(lo) * 0.999f : -1.0f;
+        const float above = hi > 0.01f ? core::to_linear(hi) * 1.001f : std::numeric_limits<float>::infinity();
+        float curved[kGlowChunk] = {};
+        std::uint32_t at[kGlowChunk];
+        std::size_t m = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const float v = k[j];
+            if (v <= below) {
+                k[j] = 0.0f;
+            } else if (v >= above) {
+                k[j] = 1.0f;
+            } else {
+                at[m] = static_cast<std::uint32_t>(j);
+                curved[m++] = v;
+            }
+        }
+        core::to_srgb_n(curved, curved, m);
+        // step_smooth past its test of the bounds, four values at a time (those past m are
+        // unused).
+        const float span = hi - lo;
+        const Pixel zero = {}, one = {1, 1, 1, 1};
+        for (std::size_t j = 0; j < m; j += 4) {
+            const Pixel v = (Pixel(*reinterpret_cast<const PixelAt*>(curved + j)) - lo) / span;
+            const Pixel over = v > zero ? v : zero;
+            const Pixel t = over < one ? over : one;
+            *reinterpret_cast<PixelAt*>(curved + j) = t * t * (3.0f - 2.0f * t);
+        }
+        for (std::size_t i = 0; i < m; ++i)
+            k[at[i]] = curved[i];
+    }
+    const PixelMask uncovered = {0, 0, 0, 0};
+    if (s.color) {
+        const Pixel tint = {(*s.color)[0], (*s.color)[1], (*s.color)[2], (*s.color)[3]};
+        for (std::size_t j = 0; j < n; ++j) {
+            const Pixel p = *reinterpret_cast<const PixelAt*>(from + j * 4);
+            const float a = p[3];
+            const PixelMask covered = a > 0 ? ~uncovered : uncovered;
+            *reinterpret_cast<PixelAt*>(to + j * 4) = covered ? tint * a * k[j] : p;
+        }
+    } else {
+        for (std::size_t j = 0; j < n; ++j) {
+            const Pixel p = *reinterpret_cast<const PixelAt*>(from + j * 4);
+            const PixelMask covered = p[3] > 0 ? ~uncovered : uncovered;
+            *reinterpret_cast<PixelAt*>(to + j * 4) = covered ? p * k[j] : p;
+        }
+    }
+}
+
+// A picture's pixel with its glow g (already times the intensity) added: the colours plainly,
+// the alpha over what the picture leaves uncovered, at most 1.
+inline Pixel glowing(Pixel p, Pixel g) {
+    const Pixel colours = g + p;
+    const Pixel alpha = g * (1.0f - __builtin_shuffle(p, PixelMask{3, 3, 3, 3})) + p;
+    const Pixel one = {1, 1, 1, 1};
+    const PixelMask colour = {-1, -1, -1, 0};
+    return colour ? colours : (alpha < one ? alpha : one);
+}
+
+}  // namespace
+
+// The glow's blur comes a piece at a time from the blur's last pass and is added into the picture
+// there and then: each value of a pixel is added on its own, so a piece may start anywhere.
 void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const EffectContext& ctx) {
-    if (!(s.intensity > 0) || core::is_empty(picture)) return;
+    if (!(s.intensity > 0) || core::is_empty(picture))
+        return;
     const std::uint64_t w = picture.width, h = picture.height;
+    const std::size_t stride = static_cast<std::size_t>(w * 4);
     core::FrameBuffer glow(w, h, 4);
     const float lo = s.threshold - 0.05f, hi = s.threshold + 0.05f;
     core::each_row(picture, [&](std::uint64_t y, const float* row) {
-        float* out = glow.data() + y * w * 4;
-        for (std::uint64_t x = 0; x < w; ++x) {
-            const float* p = row + x * 4;
-            float* q = out + x * 4;
-            const float a = p[3];
-            if (!(a > 0)) {
-                std::copy_n(p, 4, q);
-                continue;
-            }
-            const float l = core::to_srgb(std::fmax(core::luma709(p[0], p[1], p[2]) / a, 0.0f));
-            const float k = core::step_smooth(lo, hi, l);
-            if (s.color) {
-                for (int i = 0; i < 4; ++i) q[i] = (*s.color)[i] * a * k;
-            } else {
-                for (int i = 0; i < 4; ++i) q[i] = p[i] * k;
-            }
-        }
+        float* out = glow.data() + y * stride;
+        for (std::uint64_t x = 0; x < w; x += kGlowChunk)
+            glow_of_chunk(s, row, out, x, std::min(w, x + kGlowChunk), lo, hi);
     });
-    compositor::blur::gaussian_blur(compositor::blur::PixelRows{glow.data(), w, h, 4}, pixels(s.radius, ctx));
+    core::FrameBuffer work(w, h, 4);
     const float intensity = s.intensity;
-    const float* g = glow.data();
-    core::each_row(picture, [&](std::uint64_t y, float* row) {
-        const float* grow = g + y * w * 4;
-        for (std::uint64_t i = 0; i < w * 4; i += 4) {
-            for (int c = 0; c < 3; ++c) row[i + c] += grow[i + c] * intensity;
-            row[i + 3] = std::fmin(row[i + 3] + grow[i + 3] * intensity * (1.0f - row[i + 3]), 1.0f);
+    const float sigma = pixels(s.radius, ctx);
+    float* base = picture.pixels.data();
+    const auto add = [intensity](float* v, std::size_t c, float g) {
+        if (c != 3) {
+            *v += g * intensity;
+        } else {
+            *v = core::minf(*v + g * intensity * (1.0f - *v), 1.0f);
         }
-    });
+    };
+    compositor::blur::gaussian_blur(
+        glow.data(), compositor::blur::PixelRows{work.data(), w, h, 4}, sigma,
+        [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* g) {
+            float* row = base + y * stride;
+            std::size_t i = static_cast<std::size_t>(first);
+            const std::size_t end = i + static_cast<std::size_t>(n);
+            // As in sharpen: a strip's pieces come down its rows, so the picture a few rows on is
+            // asked for ahead.
+            if (y + kAhead < h) {
+                const char* next = reinterpret_cast<const char*>(row + kAhead * stride + i);
+                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64)
+                    __builtin_prefetch(next + at, 1);
+            }
+            for (; i < end && i % 4 != 0; ++i, ++g)
+                add(row + i, i % 4, *g);
+            for (; i + 4 <= end; i += 4, g += 4) {
+                const Pixel gi = Pixel(*reinterpret_cast<const PixelAt*>(g)) * intensity;
+                *reinterpret_cast<PixelAt*>(row + i) =
+                    glowing(Pixel(*reinterpret_cast<PixelAt*>(row + i)), gi);
+            }
+            for (; i < end; ++i, ++g)
+                add(row + i, i % 4, *g);
+        });
 }
 
 std::uint64_t drop_shadow_margin(const effects::DropShadowSettings& s, const EffectContext& ctx) {
@@ -185,7 +290,8 @@ std::uint64_t drop_shadow_margin(const effects::DropShadowSettings& s, const Eff
 }
 
 void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& picture, const EffectContext& ctx) {
-    if (core::is_empty(picture)) return;
+    if (core::is_empty(picture))
+        return;
     const float theta = s.direction * 0.017453292f;
     const float d = pixels(s.distance, ctx);
     const float ox = std::sin(theta) * d, oy = -std::cos(theta) * d;
@@ -193,34 +299,94 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
     core::FrameBuffer shadow(w, h, 1);
     const auto iw = static_cast<std::int64_t>(w), ih = static_cast<std::int64_t>(h);
     const float* src = picture.pixels.data();
-    auto alpha_at = [&](std::int64_t px, std::int64_t py) {
-        return px < 0 || py < 0 || px >= iw || py >= ih ? 0.0f : src[(py * iw + px) * 4 + 3];
+    // The alphas of the two picture rows a shadow row reads, each after a 0 that stands for every
+    // place outside the picture.
+    thread_local std::vector<float> alphas;
+    auto alpha_row = [&](std::int64_t py, float* to) {
+        to[0] = 0.0f;
+        if (py < 0 || py >= ih) {
+            std::fill_n(to + 1, w, 0.0f);
+            return;
+        }
+        const float* from = src + static_cast<std::uint64_t>(py) * w * 4 + 3;
+        for (std::uint64_t x = 0; x < w; ++x)
+            to[x + 1] = from[x * 4];
+    };
+    auto place = [iw](std::int64_t px) {
+        return px < 0 || px >= iw ? std::size_t{0} : static_cast<std::size_t>(px) + 1;
     };
     compositor::frame::for_rows(h, [&](std::uint64_t y) {
+        alphas.resize(static_cast<std::size_t>(2 * (w + 1)));
+        float* upper = alphas.data();
+        float* lower = upper + w + 1;
+        const float fy0 = static_cast<float>(y) + 0.5f - oy - 0.5f;
+        const float y0 = std::floor(fy0);
+        const float fy = fy0 - y0;
+        const std::int64_t yi = core::to_i64(std::clamp(y0, -4.0f, 10'000'000.0f));
+        alpha_row(yi, upper);
+        alpha_row(yi + 1, lower);
         float* row = shadow.data() + y * w;
-        for (std::uint64_t x = 0; x < w; ++x) {
-            const float fx0 = static_cast<float>(x) + 0.5f - ox - 0.5f;
-            const float fy0 = static_cast<float>(y) + 0.5f - oy - 0.5f;
-            const float x0 = std::floor(fx0), y0 = std::floor(fy0);
-            const float fx = fx0 - x0, fy = fy0 - y0;
-            const std::int64_t xi = core::to_i64(std::clamp(x0, -4.0f, 10'000'000.0f));
-            const std::int64_t yi = core::to_i64(std::clamp(y0, -4.0f, 10'000'000.0f));
-            const float top = alpha_at(xi, yi) + (alpha_at(xi + 1, yi) - alpha_at(xi, yi)) * fx;
-            const float bottom = alpha_at(xi, yi + 1) + (alpha_at(xi + 1, yi + 1) - alpha_at(xi, yi + 1)) * fx;
+        const auto fx0_at = [ox](std::uint64_t x) { return static_cast<float>(x) + 0.5f - ox - 0.5f; };
+        std::uint64_t x = 0;
+        // Four pixels at a time where the row's places (which grow with x) are small enough for
+        // floor to be a truncation and a correction.
+        constexpr float kSmall = 4'000'000.0f;
+        if (w < (1u << 22) && std::fabs(fx0_at(0)) < kSmall && std::fabs(fx0_at(w - 1)) < kSmall) {
+            const Pixel four_below = {-4, -4, -4, -4}, one = {1, 1, 1, 1};
+            for (; x + 4 <= w; x += 4) {
+                const Pixel fx0 = {fx0_at(x), fx0_at(x + 1), fx0_at(x + 2), fx0_at(x + 3)};
+                const Pixel whole = __builtin_convertvector(__builtin_convertvector(fx0, PixelMask), Pixel);
+                const Pixel x0 = whole > fx0 ? whole - one : whole;
+                const Pixel fx = fx0 - x0;
+                const PixelMask xi = __builtin_convertvector(x0 < four_below ? four_below : x0, PixelMask);
+                Pixel ul, ur, ll, lr;
+                for (int i = 0; i < 4; ++i) {
+                    const std::size_t l = place(xi[i]), r = place(xi[i] + 1);
+                    ul[i] = upper[l];
+                    ur[i] = upper[r];
+                    ll[i] = lower[l];
+                    lr[i] = lower[r];
+                }
+                const Pixel top = ul + (ur - ul) * fx;
+                const Pixel bottom = ll + (lr - ll) * fx;
+                *reinterpret_cast<PixelAt*>(row + x) = top + (bottom - top) * fy;
+            }
+        }
+        for (; x < w; ++x) {
+            const float fx0 = fx0_at(x);
+            const float x0 = std::floor(fx0);
+            const float fx = fx0 - x0;
+            const float cx = std::clamp(x0, -4.0f, 10'000'000.0f);
+            const std::int64_t xi = cx == cx ? static_cast<std::int64_t>(cx) : core::to_i64(cx);
+            const std::size_t l = place(xi), r = place(xi + 1);
+            const float top = upper[l] + (upper[r] - upper[l]) * fx;
+            const float bottom = lower[l] + (lower[r] - lower[l]) * fx;
             row[x] = top + (bottom - top) * fy;
         }
     });
-    compositor::blur::gaussian_blur(compositor::blur::PixelRows{shadow.data(), w, h, 1}, pixels(s.softness, ctx) * 0.5f);
     core::Rgba tint;
-    for (int i = 0; i < 4; ++i) tint[i] = s.color[i] * s.opacity;
-    const float* sh = shadow.data();
-    core::each_row(picture, [&](std::uint64_t y, float* row) {
-        for (std::uint64_t x = 0; x < w; ++x) {
-            float* p = row + x * 4;
-            const float k = sh[y * w + x] * (1.0f - p[3]);
-            for (int i = 0; i < 4; ++i) p[i] += tint[i] * k;
-        }
-    });
+    for (int i = 0; i < 4; ++i)
+        tint[i] = s.color[i] * s.opacity;
+    const Pixel tints = {tint[0], tint[1], tint[2], tint[3]};
+    // The shadow's blur comes a piece at a time and is laid under the picture there and then.
+    core::FrameBuffer work(w, h, 1);
+    float* base = picture.pixels.data();
+    compositor::blur::gaussian_blur(
+        shadow.data(), compositor::blur::PixelRows{work.data(), w, h, 1}, pixels(s.softness, ctx) * 0.5f,
+        [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* sh) {
+            float* row = base + y * w * 4;
+            if (y + kAhead < h) {
+                const char* next = reinterpret_cast<const char*>(row + (kAhead * w + first) * 4);
+                for (std::size_t at = 0; at < n * 4 * sizeof(float); at += 64)
+                    __builtin_prefetch(next + at, 1);
+            }
+            for (std::uint64_t x = first; x < first + n; ++x, ++sh) {
+                float* p = row + x * 4;
+                const Pixel v = *reinterpret_cast<PixelAt*>(p);
+                const float k = *sh * (1.0f - v[3]);
+                *reinterpret_cast<PixelAt*>(p) = v + tints * k;
+            }
+        });
 }
 
 }  // namespace compositor::kernels::blur

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
+#include "compositor/blur/blur.h"
 #include "compositor/kernels/core/kernel_testing.h"
 #include "raster-core/blend/filter_kernel.h"
 
@@ -84,6 +86,47 @@ TEST(BlurKernels, GlowThresholdZeroGlowsBlackAtHalfStrength) {
     apply_glow({.threshold = 0, .radius = 0, .intensity = 2, .color = {}}, own, {});
     EXPECT_FLOAT_EQ(own.pixels[1], 0.9f);
     EXPECT_FLOAT_EQ(own.pixels[3], 1.0f);  // 0.5 + 0.5·2·0.5
+}
+
+// The glow's blur is added into the picture as it comes, in pieces that need not start at a
+// pixel: the same bytes as the thresholded glow blurred whole and then added back.
+TEST(BlurKernels, GlowIsItsThresholdBlurredAndAddedBack) {
+    const auto added_back = [](const effects::GlowSettings& s, LinearFrame f, float sigma) {
+        LinearFrame glow = LinearFrame::zeroed(f.width, f.height, 4);
+        for (std::size_t i = 0; i < f.pixels.size(); i += 4) {
+            const float* p = &f.pixels[i];
+            const float a = p[3];
+            if (!(a > 0)) {
+                std::copy_n(p, 4, &glow.pixels[i]);
+                continue;
+            }
+            const float l = core::to_srgb(std::fmax(core::luma709(p[0], p[1], p[2]) / a, 0.0f));
+            const float k = core::step_smooth(s.threshold - 0.05f, s.threshold + 0.05f, l);
+            for (int c = 0; c < 4; ++c)
+                glow.pixels[i + c] = (s.color ? (*s.color)[c] * a : p[c]) * k;
+        }
+        compositor::blur::gaussian_blur(glow, sigma);
+        for (std::size_t i = 0; i < f.pixels.size(); i += 4) {
+            for (int c = 0; c < 3; ++c)
+                f.pixels[i + c] += glow.pixels[i + c] * s.intensity;
+            f.pixels[i + 3] = std::fmin(
+                f.pixels[i + 3] + glow.pixels[i + 3] * s.intensity * (1.0f - f.pixels[i + 3]), 1.0f);
+        }
+        return f;
+    };
+    const EffectContext ctx{.scale = 1.5};
+    for (const std::uint64_t width : {61u, 300u}) {
+        const LinearFrame input = varied_picture(width, 37);
+        for (const float radius : {0.1f, 2.0f, 9.0f}) {
+            for (const auto& colour : {std::optional<core::Rgba>{}, std::optional<core::Rgba>{core::Rgba{1, 0.5f, 0.25f, 0.8f}}}) {
+                SCOPED_TRACE(::testing::Message() << "width " << width << ", radius " << radius << (colour ? ", coloured" : ""));
+                const effects::GlowSettings s{.threshold = 0.4f, .radius = radius, .intensity = 1.5f, .color = colour};
+                LinearFrame got = input;
+                apply_glow(s, got, ctx);
+                EXPECT_TRUE(same_bits(got, added_back(s, input, radius * 1.5f)));
+            }
+        }
+    }
 }
 
 TEST(BlurKernels, DropShadowTintsOnlyWhereThePictureIsNotOpaque) {

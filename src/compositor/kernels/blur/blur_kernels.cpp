@@ -51,6 +51,19 @@ void apply_directional_blur(const effects::DirectionalBlurSettings& s, LinearFra
 
 namespace {
 
+// The pieces of a blur's strip of columns come down its rows, each a short run on a page of its
+// own that the processor does not fetch ahead by itself: ask for the run a few rows on.
+constexpr std::uint64_t kAhead = 6;
+template <int ForWriting>
+inline void ask_ahead(const float* run, std::uint64_t y, std::uint64_t h, std::size_t stride,
+                      std::size_t count) {
+    if (y + kAhead >= h)
+        return;
+    const char* next = reinterpret_cast<const char*>(run + kAhead * stride);
+    for (std::size_t at = 0; at < count * sizeof(float); at += 64)
+        __builtin_prefetch(next + at, ForWriting);
+}
+
 // One colour moved away from its blurred value b by k, within 0 and the larger of itself and
 // the pixel's alpha a (taken as 0 where it is not a number); a difference that is not a number
 // leaves it.
@@ -99,7 +112,6 @@ void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, cons
     const float k = (percent >= 0.0f ? (percent <= 1000.0f ? percent : 1000.0f) : 0.0f) / 100.0f;
     const std::size_t colours = static_cast<std::size_t>(ch - 1);
     const float* pixels = picture.pixels.data();
-    constexpr std::uint64_t kAhead = 6;
     core::FrameBuffer work(w, h, ch);
     compositor::blur::gaussian_blur(
         pixels, compositor::blur::PixelRows{work.data(), w, h, ch}, static_cast<float>(radius),
@@ -108,12 +120,7 @@ void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, cons
             float* to = work.data() + y * stride;
             std::size_t i = static_cast<std::size_t>(first);
             const std::size_t end = i + static_cast<std::size_t>(n);
-            // The pieces of a strip of columns come down its rows, each a short run on a page of
-            // its own that the processor does not fetch ahead by itself: ask for one a few rows on.
-            if (y + kAhead < h) {
-                const char* next = reinterpret_cast<const char*>(row + kAhead * stride + i);
-                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64) __builtin_prefetch(next + at);
-            }
+            ask_ahead<0>(row + i, y, h, stride, end - i);
             // Whole four-channel pixels four values at a time; the rest (other pixels, or a piece
             // that does not start at a pixel) one value at a time.
             if (ch == 4 && i % 4 == 0) {
@@ -148,7 +155,6 @@ namespace {
 
 // Pixels of a row whose lumas go through the sRGB curve together.
 constexpr std::uint64_t kGlowChunk = 256;
-constexpr std::uint64_t kAhead = 6;
 
 // The thresholded glow of the pixels of a row from x0 to end (at most kGlowChunk): each covered
 // pixel's colour (or the glow colour) scaled by the smooth step of its encoded luma, and a pixel
@@ -264,13 +270,7 @@ void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const Effe
             float* row = base + y * stride;
             std::size_t i = static_cast<std::size_t>(first);
             const std::size_t end = i + static_cast<std::size_t>(n);
-            // As in sharpen: a strip's pieces come down its rows, so the picture a few rows on is
-            // asked for ahead.
-            if (y + kAhead < h) {
-                const char* next = reinterpret_cast<const char*>(row + kAhead * stride + i);
-                for (std::size_t at = 0; at < (end - i) * sizeof(float); at += 64)
-                    __builtin_prefetch(next + at, 1);
-            }
+            ask_ahead<1>(row + i, y, h, stride, end - i);
             for (; i < end && i % 4 != 0; ++i, ++g)
                 add(row + i, i % 4, *g);
             for (; i + 4 <= end; i += 4, g += 4) {
@@ -375,11 +375,8 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
         shadow.data(), compositor::blur::PixelRows{work.data(), w, h, 1}, pixels(s.softness, ctx) * 0.5f,
         [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* sh) {
             float* row = base + y * w * 4;
-            if (y + kAhead < h) {
-                const char* next = reinterpret_cast<const char*>(row + (kAhead * w + first) * 4);
-                for (std::size_t at = 0; at < n * 4 * sizeof(float); at += 64)
-                    __builtin_prefetch(next + at, 1);
-            }
+            ask_ahead<1>(row + first * 4, y, h, static_cast<std::size_t>(w * 4),
+                         static_cast<std::size_t>(n * 4));
             for (std::uint64_t x = first; x < first + n; ++x, ++sh) {
                 float* p = row + x * 4;
                 const Pixel v = *reinterpret_cast<PixelAt*>(p);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <tbb/blocked_range.h>
@@ -236,44 +237,134 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
         chosen[lane] = static_cast<std::size_t>(out[lane] & 0xff);
 }
 
-// The chosen places of eight neighbouring pixels whose windows lie inside the picture's columns,
-// from rows[j], the lumas of window row j from the first pixel's window on, none of them not a
-// number: the network finds each pixel's middle luma among plain numbers, and the candidate chosen
-// is the one of that luma with as many of that luma before it in place as the middle lacks below
-// it, the same candidate as the keys of luma and place give.
-[[gnu::target("avx2")]] void select_eight_inside(const std::vector<std::array<std::uint8_t, 2>>& network,
-                                                 const float* const* rows, std::size_t side, std::size_t count,
-                                                 std::size_t padded, std::int32_t* chosen) {
-    __m256 k[32];
-    std::size_t m = 0;
-    for (std::size_t j = 0; j < side; ++j) {
-        for (std::size_t i = 0; i < side; ++i, ++m)
-            k[m] = _mm256_loadu_ps(rows[j] + i);
+// Sorting networks of three and of five values.
+constexpr std::array<std::array<std::uint8_t, 2>, 3> kSortThree = {{{1, 2}, {0, 2}, {0, 1}}};
+constexpr std::array<std::array<std::uint8_t, 2>, 9> kSortFive = {
+    {{0, 1}, {3, 4}, {2, 4}, {2, 3}, {0, 3}, {0, 2}, {1, 4}, {1, 3}, {1, 2}}};
+
+// Over a window whose columns are each sorted (slot j * side + i the j-th smallest of column i),
+// compare-exchanges that leave the window's middle value in slot kMiddleOfSorted*: Batcher's
+// merges of the sorted columns, with those the middle does not depend on left out (checked on
+// every window of zeros and ones with sorted columns, which settles it for every window).
+constexpr std::array<std::array<std::uint8_t, 2>, 13> kMiddleOfSortedThree = {
+    {{0, 1}, {6, 7}, {6, 1}, {3, 4}, {3, 6}, {4, 1}, {1, 2}, {6, 8}, {6, 1}, {3, 5}, {7, 5}, {4, 7}, {4, 1}}};
+constexpr std::size_t kMiddleSlotThree = 1;
+constexpr std::array<std::array<std::uint8_t, 2>, 73> kMiddleOfSortedFive = {
+    {{0, 1},   {20, 21}, {20, 1},  {10, 11}, {10, 20}, {11, 1},  {5, 6},   {15, 16}, {15, 6},  {5, 10},
+     {15, 20}, {6, 11},  {16, 1},  {2, 3},   {22, 23}, {22, 3},  {12, 13}, {12, 22}, {13, 3},  {7, 8},
+     {17, 18}, {17, 8},  {7, 12},  {17, 22}, {8, 13},  {18, 3},  {0, 2},   {1, 3},   {1, 2},   {20, 22},
+     {20, 1},  {22, 2},  {10, 12}, {11, 13}, {11, 12}, {10, 20}, {11, 1},  {12, 22}, {5, 7},   {21, 23},
+     {21, 7},  {6, 8},   {6, 21},  {8, 7},   {15, 17}, {16, 18}, {16, 17}, {15, 6},  {16, 21}, {17, 8},
+     {5, 10},  {15, 20}, {6, 11},  {16, 1},  {21, 12}, {17, 22}, {8, 13},  {2, 4},   {1, 2},   {22, 24},
+     {22, 2},  {3, 14},  {12, 3},  {11, 12}, {12, 22}, {7, 9},   {21, 7},  {8, 7},   {23, 19}, {17, 23},
+     {16, 17}, {17, 8},  {17, 22}}};
+constexpr std::size_t kMiddleSlotFive = 22;
+
+// The compare-exchanges of a network on values held in registers: its slots are known when
+// compiled, so that the values stay in registers and exchanges whose results go unused vanish.
+[[gnu::target("avx2")]] inline void exchange(__m256& a, __m256& b) {
+    const __m256 lo = _mm256_min_ps(a, b);
+    b = _mm256_max_ps(a, b);
+    a = lo;
+}
+
+template <const auto& Network, std::size_t... I>
+[[gnu::target("avx2")]] inline void exchange_all(__m256* k, std::index_sequence<I...>) {
+    (exchange(k[Network[I][0]], k[Network[I][1]]), ...);
+}
+
+template <const auto& Network>
+[[gnu::target("avx2")]] inline void exchange_all(__m256* k) {
+    exchange_all<Network>(k, std::make_index_sequence<Network.size()>{});
+}
+
+template <std::size_t Side>
+constexpr const auto& sorting_network() {
+    if constexpr (Side == 3) {
+        return kSortThree;
+    } else {
+        return kSortFive;
     }
-    for (; m < padded; ++m)
-        k[m] = _mm256_set1_ps(std::numeric_limits<float>::infinity());
-    for (const auto& [lo, hi] : network) {
-        const __m256 a = k[lo], b = k[hi];
-        k[lo] = _mm256_min_ps(a, b);
-        k[hi] = _mm256_max_ps(a, b);
+}
+
+// Every column of the window's rows (lumas rows[j], none of them not a number) sorted: the j-th
+// smallest of column x at sorted[j * w + x]. The windows of neighbouring pixels share all but one
+// column, so each column is sorted once for a row of windows.
+template <std::size_t Side>
+[[gnu::target("avx2")]] void sort_columns(const float* const* rows, std::uint64_t w, float* sorted) {
+    constexpr const auto& network = sorting_network<Side>();
+    std::uint64_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m256 k[Side];
+        for (std::size_t j = 0; j < Side; ++j)
+            k[j] = _mm256_loadu_ps(rows[j] + x);
+        exchange_all<network>(k);
+        for (std::size_t j = 0; j < Side; ++j)
+            _mm256_storeu_ps(sorted + j * w + x, k[j]);
     }
-    const __m256 middle = k[count / 2];
+    for (; x < w; ++x) {
+        float k[Side];
+        for (std::size_t j = 0; j < Side; ++j)
+            k[j] = rows[j][x];
+        for (const auto& [lo, hi] : network) {
+            const float a = k[lo], b = k[hi];
+            k[lo] = std::min(a, b);
+            k[hi] = std::max(a, b);
+        }
+        for (std::size_t j = 0; j < Side; ++j)
+            sorted[j * w + x] = k[j];
+    }
+}
+
+// The chosen places of eight neighbouring pixels whose windows lie inside the picture's columns:
+// sorted[j] the window's sorted columns from the first pixel's window on, rows[j] the lumas of
+// window row j from there, none of them not a number. The network over the sorted columns finds
+// each pixel's middle luma among plain numbers; the candidate chosen is the one of that luma with
+// as many of that luma before it in place as the middle lacks below it, the same candidate as the
+// keys of luma and place give. Mostly a single candidate has the middle luma, and it is chosen.
+template <std::size_t Side>
+[[gnu::target("avx2")]] void select_eight_inside(const float* const* sorted, const float* const* rows,
+                                                 std::int32_t* chosen) {
+    constexpr std::size_t count = Side * Side;
+    __m256 k[count];
+    for (std::size_t j = 0; j < Side; ++j) {
+        for (std::size_t i = 0; i < Side; ++i)
+            k[j * Side + i] = _mm256_loadu_ps(sorted[j] + i);
+    }
+    if constexpr (Side == 3) {
+        exchange_all<kMiddleOfSortedThree>(k);
+    } else {
+        exchange_all<kMiddleOfSortedFive>(k);
+    }
+    const __m256 middle = k[Side == 3 ? kMiddleSlotThree : kMiddleSlotFive];
+    __m256i equal = _mm256_setzero_si256(), pick = _mm256_setzero_si256();
+    for (std::size_t j = 0; j < Side; ++j) {
+        for (std::size_t i = 0; i < Side; ++i) {
+            const __m256i same = _mm256_castps_si256(_mm256_cmp_ps(_mm256_loadu_ps(rows[j] + i), middle, _CMP_EQ_OQ));
+            pick = _mm256_blendv_epi8(pick, _mm256_set1_epi32(static_cast<std::int32_t>(j * Side + i)), same);
+            equal = _mm256_sub_epi32(equal, same);
+        }
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(equal, _mm256_set1_epi32(1))) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(chosen), pick);
+        return;
+    }
     __m256i below = _mm256_setzero_si256();
-    for (std::size_t j = 0; j < side; ++j) {
-        for (std::size_t i = 0; i < side; ++i) {
+    for (std::size_t j = 0; j < Side; ++j) {
+        for (std::size_t i = 0; i < Side; ++i) {
             const __m256 l = _mm256_loadu_ps(rows[j] + i);
             below = _mm256_sub_epi32(below, _mm256_castps_si256(_mm256_cmp_ps(l, middle, _CMP_LT_OQ)));
         }
     }
     const __m256i wanted = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(count / 2)), below);
-    __m256i seen = _mm256_setzero_si256(), pick = _mm256_set1_epi32(static_cast<std::int32_t>(count));
-    m = 0;
-    for (std::size_t j = 0; j < side; ++j) {
-        for (std::size_t i = 0; i < side; ++i, ++m) {
+    __m256i seen = _mm256_setzero_si256();
+    pick = _mm256_set1_epi32(static_cast<std::int32_t>(count));
+    for (std::size_t j = 0; j < Side; ++j) {
+        for (std::size_t i = 0; i < Side; ++i) {
             const __m256i same =
                 _mm256_castps_si256(_mm256_cmp_ps(_mm256_loadu_ps(rows[j] + i), middle, _CMP_EQ_OQ));
             const __m256i hit = _mm256_and_si256(same, _mm256_cmpeq_epi32(seen, wanted));
-            pick = _mm256_blendv_epi8(pick, _mm256_set1_epi32(static_cast<std::int32_t>(m)), hit);
+            pick = _mm256_blendv_epi8(pick, _mm256_set1_epi32(static_cast<std::int32_t>(j * Side + i)), hit);
             seen = _mm256_sub_epi32(seen, same);
         }
     }
@@ -384,6 +475,18 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             for (std::int64_t j = 0; j < side; ++j)
                 rows_ordered = rows_ordered && row_ordered[rows[j] / w] != 0;
             const auto ur = static_cast<std::uint64_t>(r);
+            const float* lumas[5];
+            for (std::int64_t j = 0; j < side; ++j)
+                lumas[j] = luma.data() + rows[j];
+            thread_local std::vector<float> sorted;
+            if (rows_ordered) {
+                sorted.resize(static_cast<std::size_t>(side) * w);
+                (side == 3 ? sort_columns<3> : sort_columns<5>)(lumas, w, sorted.data());
+            }
+            // Each place's pixel from the first pixel's window on.
+            std::uint64_t place_at[25];
+            for (std::size_t m = 0; m < count; ++m)
+                place_at[m] = rows[m / static_cast<std::size_t>(side)] + m % static_cast<std::size_t>(side) - ur;
             // Eight at once where the windows lie inside, four at once elsewhere.
             while (ux + 4 <= w) {
                 if (!(rows_ordered && ux >= ur && ux + 8 + ur <= w)) {
@@ -392,15 +495,16 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                     continue;
                 }
                 const float* from[5];
-                for (std::int64_t j = 0; j < side; ++j)
-                    from[j] = luma.data() + rows[j] + ux - ur;
+                const float* sorted_from[5];
+                for (std::int64_t j = 0; j < side; ++j) {
+                    from[j] = lumas[j] + ux - ur;
+                    sorted_from[j] = sorted.data() + static_cast<std::uint64_t>(j) * w + ux - ur;
+                }
                 std::int32_t chosen[8];
-                select_eight_inside(network, from, static_cast<std::size_t>(side), count, padded, chosen);
+                (side == 3 ? select_eight_inside<3> : select_eight_inside<5>)(sorted_from, from, chosen);
                 for (std::uint64_t lane = 0; lane < 8; ++lane) {
-                    const auto place = static_cast<std::size_t>(chosen[lane]);
-                    const std::size_t j = place / static_cast<std::size_t>(side),
-                                      i = place % static_cast<std::size_t>(side);
-                    std::copy_n(snap.pixels + (rows[j] + ux + lane + i - ur) * 4, 4, row + (ux + lane) * 4);
+                    const std::uint64_t at = place_at[static_cast<std::size_t>(chosen[lane])] + ux + lane;
+                    std::copy_n(snap.pixels + at * 4, 4, row + (ux + lane) * 4);
                 }
                 ux += 8;
             }

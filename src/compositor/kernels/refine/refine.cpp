@@ -21,21 +21,100 @@
 namespace compositor::kernels::refine {
 namespace {
 
-// The picture's alpha alone, blurred: the blur treats every channel apart, so these are the
-// values a blur of the whole picture gives its alpha, at a quarter of the work.
-// Each pixel's Rec. 709 luma, worked out once for the kernels that compare many neighbours by it.
+#if defined(__x86_64__)
+// The four channels of eight pixels from p on, each channel's eight in pixel order.
+[[gnu::target("avx2")]] inline void channels_of_eight(const float* p, __m256* channel) {
+    // Pixels x and x + 4 in one register, x + 1 and x + 5 in the next, ...: a 4 x 4 transpose in
+    // each half then gives each channel's eight in order.
+    __m256 q[4];
+    for (int k = 0; k < 4; ++k)
+        q[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * k)), _mm_loadu_ps(p + 16 + 4 * k), 1);
+    const __m256 t0 = _mm256_unpacklo_ps(q[0], q[1]), t1 = _mm256_unpackhi_ps(q[0], q[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(q[2], q[3]), t3 = _mm256_unpackhi_ps(q[2], q[3]);
+    channel[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+    channel[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
+    channel[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+    channel[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
+}
+
+// luma709 of eight pixels at once, the same products and sums.
+[[gnu::target("avx2")]] std::uint64_t luma_row_eight(const float* p, std::uint64_t w, float* l, bool& ordered) {
+    __m256 unordered = _mm256_setzero_ps();
+    std::uint64_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m256 c[4];
+        channels_of_eight(p + x * 4, c);
+        const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
+                                                     _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
+                                       _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
+        unordered = _mm256_or_ps(unordered, _mm256_cmp_ps(v, v, _CMP_UNORD_Q));
+        _mm256_storeu_ps(l + x, v);
+    }
+    ordered = _mm256_movemask_ps(unordered) == 0;
+    return x;
+}
+#endif
+
+// Each pixel's Rec. 709 luma of a row of w pixels into l; whether none is not a number.
+bool luma_row(const float* p, std::uint64_t w, float* l) {
+    bool ordered = true;
+    std::uint64_t x = 0;
+#if defined(__x86_64__)
+    if (common::has_avx2())
+        x = luma_row_eight(p, w, l, ordered);
+#endif
+    for (; x < w; ++x) {
+        l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
+        ordered = ordered && !std::isnan(l[x]);
+    }
+    return ordered;
+}
+
+// Each pixel's luma, worked out once for the kernels that compare many neighbours by it.
 core::FrameBuffer luma_plane(const LinearFrame& picture) {
     const std::uint64_t w = picture.width, h = picture.height;
     core::FrameBuffer luma(w, h, 1);
-    compositor::frame::for_rows(h, [&](std::uint64_t y) {
-        const float* p = picture.pixels.data() + y * w * 4;
-        float* l = luma.data() + y * w;
-        for (std::uint64_t x = 0; x < w; ++x)
-            l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
-    });
+    compositor::frame::for_rows(h, [&](std::uint64_t y) { luma_row(picture.pixels.data() + y * w * 4, w, luma.data() + y * w); });
     return luma;
 }
 
+// The lumas of the rows of a band's windows, each row's worked out when the band first needs it
+// and kept while a window holds it: a row is read for its lumas and for its pixels while it is in
+// the cache, and no plane of lumas goes through memory. At most five rows are held.
+class WindowLumas {
+  public:
+    WindowLumas(const float* pixels, std::uint64_t width, std::uint64_t rows)
+        : pixels_(pixels), width_(width), rows_(rows), store_(storage()) {
+        store_.resize(rows * width);
+        held_.fill(std::numeric_limits<std::uint64_t>::max());
+    }
+    // The lumas of picture row y; the rows of one window land in different places.
+    const float* row(std::uint64_t y) {
+        const std::uint64_t slot = y % rows_;
+        float* l = store_.data() + slot * width_;
+        if (held_[slot] != y) {
+            ordered_[slot] = luma_row(pixels_ + y * width_ * 4, width_, l);
+            held_[slot] = y;
+        }
+        return l;
+    }
+    // Whether none of row y's lumas is not a number, once row(y) has been asked.
+    bool ordered(std::uint64_t y) const { return ordered_[y % rows_]; }
+
+  private:
+    static std::vector<float>& storage() {
+        thread_local std::vector<float> kept;
+        return kept;
+    }
+    const float* pixels_;
+    std::uint64_t width_, rows_;
+    std::vector<float>& store_;
+    std::array<std::uint64_t, 5> held_;
+    std::array<bool, 5> ordered_{};
+};
+
+// The picture's alpha alone, blurred: the blur treats every channel apart, so these are the
+// values a blur of the whole picture gives its alpha, at a quarter of the work.
 core::FrameBuffer blurred_alpha(const LinearFrame& picture, float sigma) {
     const std::uint64_t w = picture.width, h = picture.height;
     core::FrameBuffer alpha(w, h, 1);
@@ -387,27 +466,25 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4, 9),
                                                           of25 = selection_network(32, 12, 25);
     const std::vector<std::array<std::uint8_t, 2>>& network = count == 9 ? of9 : of25;
-    const core::FrameBuffer luma = luma_plane(picture);
 #if defined(__x86_64__)
     const bool four_at_once = common::has_avx2();
 #else
     const bool four_at_once = false;
 #endif
-    // Whether a row holds a luma that is not a number.
-    std::vector<char> row_ordered(four_at_once ? h : 0);
-    if (four_at_once) {
-        compositor::frame::for_rows(h, [&](std::uint64_t y) {
-            bool ordered = true;
-            for (std::uint64_t x = 0; x < w; ++x)
-                ordered = ordered && !std::isnan(luma.data()[y * w + x]);
-            row_ordered[y] = ordered ? 1 : 0;
-        });
-    }
-    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
+    core::FrameBuffer before(w, h, picture.channels);
+    core::swap_pixels(before, picture);
+    const core::FrameView snap = before.view();
+    const auto median_row = [&](std::uint64_t uy, float* row, WindowLumas& window) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
-        for (std::int64_t j = -r; j <= r; ++j)
-            rows[j + r] = clamp_index(y + j, h) * w;
+        const float* lumas[5];
+        bool rows_ordered = true;
+        for (std::int64_t j = -r; j <= r; ++j) {
+            const std::uint64_t at = clamp_index(y + j, h);
+            rows[j + r] = at * w;
+            lumas[j + r] = window.row(at);
+            rows_ordered = rows_ordered && window.ordered(at);
+        }
         // Candidate m of the pixel: its index in the frame and its luma; whether no luma is not a
         // number.
         const auto collect = [&](std::uint64_t ux, std::uint64_t* at, float* l) {
@@ -420,7 +497,7 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             for (std::int64_t j = 0; j < side; ++j) {
                 for (std::int64_t i = 0; i < side; ++i, ++m) {
                     at[m] = rows[j] + cols[i];
-                    l[m] = luma.data()[at[m]];
+                    l[m] = lumas[j][cols[i]];
                     ordered = ordered && !std::isnan(l[m]);
                 }
             }
@@ -471,13 +548,7 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                     write(x, at4[lane].data(), ordered[lane] ? chosen[lane] : by_count(l4[lane].data()));
                 }
             };
-            bool rows_ordered = true;
-            for (std::int64_t j = 0; j < side; ++j)
-                rows_ordered = rows_ordered && row_ordered[rows[j] / w] != 0;
             const auto ur = static_cast<std::uint64_t>(r);
-            const float* lumas[5];
-            for (std::int64_t j = 0; j < side; ++j)
-                lumas[j] = luma.data() + rows[j];
             thread_local std::vector<float> sorted;
             if (rows_ordered) {
                 sorted.resize(static_cast<std::size_t>(side) * w);
@@ -526,6 +597,13 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             }
             write(ux, at.data(), chosen);
         }
+    };
+    // Bands of rows, each with the lumas of its windows' rows; a row's result is its window's alone,
+    // whatever the bands.
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, h, 8), [&](const tbb::blocked_range<std::uint64_t>& band) {
+        WindowLumas window(snap.pixels, w, static_cast<std::uint64_t>(side));
+        for (std::uint64_t y = band.begin(); y < band.end(); ++y)
+            median_row(y, picture.pixels.data() + y * w * 4, window);
     });
 }
 
@@ -600,18 +678,10 @@ constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 
 [[gnu::target("avx2")]] void split_channels(const float* row, std::uint64_t w, float* planes) {
     std::uint64_t x = 0;
     for (; x + 8 <= w; x += 8) {
-        const float* p = row + x * 4;
-        // Pixels x and x + 4 in one register, x + 1 and x + 5 in the next, ...: a 4 x 4 transpose in
-        // each half then gives each channel's eight in order.
-        __m256 q[4];
-        for (int k = 0; k < 4; ++k)
-            q[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * k)), _mm_loadu_ps(p + 16 + 4 * k), 1);
-        const __m256 t0 = _mm256_unpacklo_ps(q[0], q[1]), t1 = _mm256_unpackhi_ps(q[0], q[1]);
-        const __m256 t2 = _mm256_unpacklo_ps(q[2], q[3]), t3 = _mm256_unpackhi_ps(q[2], q[3]);
-        _mm256_storeu_ps(planes + x, _mm256_shuffle_ps(t0, t2, 0x44));
-        _mm256_storeu_ps(planes + w + x, _mm256_shuffle_ps(t0, t2, 0xEE));
-        _mm256_storeu_ps(planes + 2 * w + x, _mm256_shuffle_ps(t1, t3, 0x44));
-        _mm256_storeu_ps(planes + 3 * w + x, _mm256_shuffle_ps(t1, t3, 0xEE));
+        __m256 c[4];
+        channels_of_eight(row + x * 4, c);
+        for (std::uint64_t k = 0; k < 4; ++k)
+            _mm256_storeu_ps(planes + k * w + x, c[k]);
     }
     for (; x < w; ++x) {
         for (std::uint64_t k = 0; k < 4; ++k)

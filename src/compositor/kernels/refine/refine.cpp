@@ -70,14 +70,6 @@ bool luma_row(const float* p, std::uint64_t w, float* l) {
     return ordered;
 }
 
-// Each pixel's luma, worked out once for the kernels that compare many neighbours by it.
-core::FrameBuffer luma_plane(const LinearFrame& picture) {
-    const std::uint64_t w = picture.width, h = picture.height;
-    core::FrameBuffer luma(w, h, 1);
-    compositor::frame::for_rows(h, [&](std::uint64_t y) { luma_row(picture.pixels.data() + y * w * 4, w, luma.data() + y * w); });
-    return luma;
-}
-
 // The lumas of the rows of a band's windows, each row's worked out when the band first needs it
 // and kept while a window holds it: a row is read for its lumas and for its pixels while it is in
 // the cache, and no plane of lumas goes through memory. At most five rows are held.
@@ -737,15 +729,15 @@ constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 
     denoise_eight(from, w, place, out);
 }
 
-// Row r's weights at the forward offsets, the distance's times the luma's, for every pixel, into f
-// (12 runs of w): eight pixels at once where no neighbour is clamped, one at a time at the edges.
-[[gnu::target("avx2")]] void forward_weights(const float* luma, std::uint64_t w, std::uint64_t h,
-                                             std::uint64_t r, float per_range, const RangeWeights& range,
-                                             const float* space, float* f) {
-    const float* centre = luma + r * w;
+// A row's weights at the forward offsets, the distance's times the luma's, for every pixel, into f
+// (12 runs of w), from lumas[j] the lumas of the row j below (the edge held): eight pixels at once
+// where no neighbour is clamped, one at a time at the edges.
+[[gnu::target("avx2")]] void forward_weights(const float* const* lumas, std::uint64_t w, float per_range,
+                                             const RangeWeights& range, const float* space, float* f) {
+    const float* centre = lumas[0];
     for (int k = 0; k < 12; ++k) {
         const int i = kForward[k][0], j = kForward[k][1];
-        const float* other = luma + clamp_index(static_cast<std::int64_t>(r) + j, h) * w;
+        const float* other = lumas[j];
         float* out = f + static_cast<std::size_t>(k) * w;
         const float near = space[(j + 2) * 5 + i + 2];
         const auto one = [&](std::uint64_t x) {
@@ -784,24 +776,22 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
         for (int i = -2; i <= 2; ++i)
             space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
     }
-    const core::FrameBuffer luma = luma_plane(picture);
     core::FrameBuffer before(w, h, picture.channels);
     core::swap_pixels(before, picture);
     const core::FrameView snap = before.view();
-    // One pixel from its window, the edges held.
-    const auto one = [&](std::uint64_t ux, const std::uint64_t(&rows)[5], float* row) {
+    // One pixel from its window, the edges held: lumas[j] those of window row j.
+    const auto one = [&](std::uint64_t ux, const std::uint64_t(&rows)[5], const float* const* lumas, float* row) {
         const auto x = static_cast<std::int64_t>(ux);
-        const std::uint64_t uy = rows[2] / w;
         std::uint64_t cols[5];
         for (std::int64_t i = -2; i <= 2; ++i)
             cols[i + 2] = clamp_index(x + i, w);
-        const float lc = luma.data()[uy * w + ux];
+        const float lc = lumas[2][ux];
         float acc[4] = {0, 0, 0, 0}, wsum = 0;
         for (int j = 0; j < 5; ++j) {
             for (int i = 0; i < 5; ++i) {
                 const std::uint64_t at = rows[j] + cols[i];
                 const float* c = snap.pixels + at * 4;
-                const float dl = luma.data()[at] - lc;
+                const float dl = lumas[j][cols[i]] - lc;
                 const float wt = space[j * 5 + i] * range(dl * dl * per_range);
                 for (int k = 0; k < 4; ++k)
                     acc[k] += c[k] * wt;
@@ -812,68 +802,84 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
             row[ux * 4 + k] = acc[k] / wsum;
     };
 #if defined(__x86_64__)
-    // Bands of rows, each with the forward weights of its last three rows: a row's weights at the
-    // backward offsets are those of the rows above at the forward ones.
-    if (common::has_avx2() && w >= 12) {
-        tbb::parallel_for(
-            tbb::blocked_range<std::uint64_t>(0, h, 32), [&](const tbb::blocked_range<std::uint64_t>& band) {
-                thread_local std::vector<float> forward, split;
-                forward.resize(3 * 12 * w);
-                // The window's rows as planes of channels, row r in place r % 5.
-                split.resize(5 * 4 * w);
-                std::uint64_t next = std::max<std::uint64_t>(band.begin(), 2) - 2, next_split = next;
-                for (std::uint64_t uy = band.begin(); uy < band.end(); ++uy) {
-                    const auto y = static_cast<std::int64_t>(uy);
-                    std::uint64_t rows[5];
-                    for (std::int64_t j = -2; j <= 2; ++j)
-                        rows[j + 2] = clamp_index(y + j, h) * w;
-                    float* row = picture.pixels.data() + uy * w * 4;
-                    if (uy < 2) {
-                        for (std::uint64_t ux = 0; ux < w; ++ux)
-                            one(ux, rows, row);
-                        continue;
-                    }
-                    for (; next <= uy; ++next)
-                        forward_weights(luma.data(), w, h, next, per_range, range, space,
-                                        forward.data() + (next % 3) * 12 * w);
-                    for (; next_split <= std::min(uy + 2, h - 1); ++next_split)
-                        split_channels(snap.pixels + next_split * w * 4, w, split.data() + (next_split % 5) * 4 * w);
-                    const float* planes[5];
-                    for (int j = 0; j < 5; ++j)
-                        planes[j] = split.data() + (rows[j] / w % 5) * 4 * w;
-                    const auto at = [&](std::uint64_t r, int k) {
-                        return forward.data() + ((r % 3) * 12 + static_cast<std::uint64_t>(k)) * w;
-                    };
-                    const float* weights[25];
-                    std::ptrdiff_t offset[25];
-                    for (int k = 0; k < 12; ++k) {
-                        const int i = kForward[k][0], j = kForward[k][1];
-                        weights[(j + 2) * 5 + i + 2] = at(uy, k);
-                        offset[(j + 2) * 5 + i + 2] = 0;
-                        weights[(2 - j) * 5 + 2 - i] = at(uy - static_cast<std::uint64_t>(j), k);
-                        offset[(2 - j) * 5 + 2 - i] = -i;
-                    }
-                    for (std::uint64_t ux = 0; ux < w; ++ux) {
-                        if (ux < 2 || ux + 10 > w) {
-                            one(ux, rows, row);
-                            continue;
-                        }
-                        denoise_eight_at(planes, w, luma.data() + uy * w + ux, weights, offset, ux, per_range,
-                                         range, space, row + ux * 4);
-                        ux += 7;
-                    }
-                }
-            });
+    const bool eight_at_once = common::has_avx2() && w >= 12;
+#else
+    const bool eight_at_once = false;
+#endif
+    if (!eight_at_once) {
+        core::FrameBuffer luma(w, h, 1);
+        compositor::frame::for_rows(h, [&](std::uint64_t y) { luma_row(snap.pixels + y * w * 4, w, luma.data() + y * w); });
+        compositor::frame::for_rows(h, [&](std::uint64_t uy) {
+            const auto y = static_cast<std::int64_t>(uy);
+            std::uint64_t rows[5];
+            const float* lumas[5];
+            for (std::int64_t j = -2; j <= 2; ++j) {
+                rows[j + 2] = clamp_index(y + j, h) * w;
+                lumas[j + 2] = luma.data() + rows[j + 2];
+            }
+            for (std::uint64_t ux = 0; ux < w; ++ux)
+                one(ux, rows, lumas, picture.pixels.data() + uy * w * 4);
+        });
         return;
     }
+    // Bands of rows, each with the lumas of its windows' rows and the forward weights of its last
+    // three rows: a row's weights at the backward offsets are those of the rows above at the
+    // forward ones.
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, h, 32), [&](const tbb::blocked_range<std::uint64_t>& band) {
+        WindowLumas window(snap.pixels, w, 5);
+        [[maybe_unused]] std::uint64_t next = std::max<std::uint64_t>(band.begin(), 2) - 2, next_split = next;
+        for (std::uint64_t uy = band.begin(); uy < band.end(); ++uy) {
+            const auto y = static_cast<std::int64_t>(uy);
+            std::uint64_t rows[5];
+            const float* lumas[5];
+            for (std::int64_t j = -2; j <= 2; ++j) {
+                rows[j + 2] = clamp_index(y + j, h) * w;
+                lumas[j + 2] = window.row(rows[j + 2] / w);
+            }
+            float* row = picture.pixels.data() + uy * w * 4;
+            if (uy < 2 || !eight_at_once) {
+                for (std::uint64_t ux = 0; ux < w; ++ux)
+                    one(ux, rows, lumas, row);
+                continue;
+            }
+#if defined(__x86_64__)
+            thread_local std::vector<float> forward, split;
+            forward.resize(3 * 12 * w);
+            // The window's rows as planes of channels, row r in place r % 5.
+            split.resize(5 * 4 * w);
+            for (; next <= uy; ++next) {
+                const float* below[3];
+                for (std::uint64_t j = 0; j < 3; ++j)
+                    below[j] = window.row(std::min(next + j, h - 1));
+                forward_weights(below, w, per_range, range, space, forward.data() + (next % 3) * 12 * w);
+            }
+            for (; next_split <= std::min(uy + 2, h - 1); ++next_split)
+                split_channels(snap.pixels + next_split * w * 4, w, split.data() + (next_split % 5) * 4 * w);
+            const float* planes[5];
+            for (int j = 0; j < 5; ++j)
+                planes[j] = split.data() + (rows[j] / w % 5) * 4 * w;
+            const auto at = [&](std::uint64_t r, int k) {
+                return forward.data() + ((r % 3) * 12 + static_cast<std::uint64_t>(k)) * w;
+            };
+            const float* weights[25];
+            std::ptrdiff_t offset[25];
+            for (int k = 0; k < 12; ++k) {
+                const int i = kForward[k][0], j = kForward[k][1];
+                weights[(j + 2) * 5 + i + 2] = at(uy, k);
+                offset[(j + 2) * 5 + i + 2] = 0;
+                weights[(2 - j) * 5 + 2 - i] = at(uy - static_cast<std::uint64_t>(j), k);
+                offset[(2 - j) * 5 + 2 - i] = -i;
+            }
+            for (std::uint64_t ux = 0; ux < w; ++ux) {
+                if (ux < 2 || ux + 10 > w) {
+                    one(ux, rows, lumas, row);
+                    continue;
+                }
+                denoise_eight_at(planes, w, lumas[2] + ux, weights, offset, ux, per_range, range, space, row + ux * 4);
+                ux += 7;
+            }
 #endif
-    compositor::frame::for_rows(h, [&](std::uint64_t uy) {
-        const auto y = static_cast<std::int64_t>(uy);
-        std::uint64_t rows[5];
-        for (std::int64_t j = -2; j <= 2; ++j)
-            rows[j + 2] = clamp_index(y + j, h) * w;
-        for (std::uint64_t ux = 0; ux < w; ++ux)
-            one(ux, rows, picture.pixels.data() + uy * w * 4);
+        }
     });
 }
 

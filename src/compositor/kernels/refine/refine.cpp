@@ -649,16 +649,21 @@ constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 
     const __m256 f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(at));
     // Each lane's pair read on its own, which is faster than a gathered read: lanes 0, 1, 4, 5
     // into one register and 2, 3, 6, 7 into the other, so that one shuffle of the two puts the
-    // values, and another the differences, in lane order.
-    alignas(32) std::int32_t index[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
-    const float* pairs = range.pairs.data();
-    const auto two = [&](int a, int b) {
-        return _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pairs + 2 * index[a]))),
-                            reinterpret_cast<const __m64*>(pairs + 2 * index[b]));
+    // values, and another the differences, in lane order. The pairs' places, in bytes, leave the
+    // vector register two lanes at a time, which takes half the moves of one lane at a time.
+    const __m256i bytes = _mm256_slli_epi32(at, 3);
+    const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
+    const auto* pairs = reinterpret_cast<const char*>(range.pairs.data());
+    const auto two = [&](std::uint64_t lanes) {
+        return _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pairs + (lanes & 0xffffffffu)))),
+                            reinterpret_cast<const __m64*>(pairs + (lanes >> 32)));
     };
-    const __m256 first = _mm256_insertf128_ps(_mm256_castps128_ps256(two(0, 1)), two(4, 5), 1);
-    const __m256 second = _mm256_insertf128_ps(_mm256_castps128_ps256(two(2, 3)), two(6, 7), 1);
+    const auto l0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)),
+               l1 = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1)),
+               h0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high)),
+               h1 = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
+    const __m256 first = _mm256_insertf128_ps(_mm256_castps128_ps256(two(l0)), two(h0), 1);
+    const __m256 second = _mm256_insertf128_ps(_mm256_castps128_ps256(two(l1)), two(h1), 1);
     const __m256 lo = _mm256_shuffle_ps(first, second, 0x88), step = _mm256_shuffle_ps(first, second, 0xDD);
     const __m256 within = _mm256_add_ps(lo, _mm256_mul_ps(step, f));
     // Beyond the table 0, and not a number stays so.

@@ -592,7 +592,7 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     };
     // Bands of rows, each with the lumas of its windows' rows; a row's result is its window's alone,
     // whatever the bands.
-    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, h, 8), [&](const tbb::blocked_range<std::uint64_t>& band) {
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, h, 32), [&](const tbb::blocked_range<std::uint64_t>& band) {
         WindowLumas window(snap.pixels, w, static_cast<std::uint64_t>(side));
         for (std::uint64_t y = band.begin(); y < band.end(); ++y)
             median_row(y, picture.pixels.data() + y * w * 4, window);

@@ -218,9 +218,10 @@ TEST(Refine, ChokerIsTheMinimumOrMaximumOfEachWindow) {
 // The median orders its candidates on keys of their luma and place; the pixel it picks is the one
 // with as many candidates before it as after in (luma, place) order: among ties of luma
 // (colours of one luma, zero and negative zero), and beside a luma that is not a number. Rows of
-// windows are worked eight at a time up to the row's end where the width allows (23).
+// windows are worked eight at a time up to the row's end where the width allows (23), and a taller
+// picture in several bands of rows.
 TEST(Refine, MedianPicksTheMiddleOfItsWindowInLumaThenPlace) {
-    for (const auto& [w, h] : {std::pair<std::int64_t, std::int64_t>{17, 11}, {23, 9}}) {
+    for (const auto& [w, h] : {std::pair<std::int64_t, std::int64_t>{17, 11}, {23, 40}}) {
         const auto uw = static_cast<std::uint64_t>(w), uh = static_cast<std::uint64_t>(h);
         LinearFrame input = varied_picture(uw, uh);
         for (std::uint64_t x = 0; x < uw; x += 2) {

@@ -446,7 +446,9 @@ template <std::size_t Side>
 }  // namespace
 
 // The candidates are ordered by luma, then by their place in the window; each pixel's luma is
-// worked out once, and the order is found on whole-number keys of the two by a selection network.
+// worked out once a band of rows, and the order is found on whole-number keys of the two by a
+// selection network, or where the windows lie inside and hold only numbers, on the lumas alone
+// by a network over sorted columns.
 void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.radius > 0) || core::is_empty(picture)) return;
     const std::int32_t n = core::to_i32(std::round(static_cast<double>(s.radius) * ctx.scale));
@@ -767,7 +769,8 @@ constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 
 
 // The 5 x 5 window weighs each neighbour by its distance, from a table of the 25 offsets, and by
 // its luma's distance from the centre's, from the table of the exponential above; each pixel's
-// luma is worked out once, and where eight pixels are taken at once each pair's range weight too.
+// luma is worked out once a band of rows, and where eight pixels are taken at once each pair's
+// range weight once too.
 void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
     if (!(s.amount > 0) || core::is_empty(picture))
         return;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <tbb/blocked_range.h>
@@ -20,21 +21,92 @@
 namespace compositor::kernels::refine {
 namespace {
 
-// The picture's alpha alone, blurred: the blur treats every channel apart, so these are the
-// values a blur of the whole picture gives its alpha, at a quarter of the work.
-// Each pixel's Rec. 709 luma, worked out once for the kernels that compare many neighbours by it.
-core::FrameBuffer luma_plane(const LinearFrame& picture) {
-    const std::uint64_t w = picture.width, h = picture.height;
-    core::FrameBuffer luma(w, h, 1);
-    compositor::frame::for_rows(h, [&](std::uint64_t y) {
-        const float* p = picture.pixels.data() + y * w * 4;
-        float* l = luma.data() + y * w;
-        for (std::uint64_t x = 0; x < w; ++x)
-            l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
-    });
-    return luma;
+#if defined(__x86_64__)
+// The four channels of eight pixels from p on, each channel's eight in pixel order.
+[[gnu::target("avx2")]] inline void channels_of_eight(const float* p, __m256* channel) {
+    // Pixels x and x + 4 in one register, x + 1 and x + 5 in the next, ...: a 4 x 4 transpose in
+    // each half then gives each channel's eight in order.
+    __m256 q[4];
+    for (int k = 0; k < 4; ++k)
+        q[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * k)), _mm_loadu_ps(p + 16 + 4 * k), 1);
+    const __m256 t0 = _mm256_unpacklo_ps(q[0], q[1]), t1 = _mm256_unpackhi_ps(q[0], q[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(q[2], q[3]), t3 = _mm256_unpackhi_ps(q[2], q[3]);
+    channel[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+    channel[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
+    channel[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+    channel[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
 }
 
+// luma709 of eight pixels at once, the same products and sums.
+[[gnu::target("avx2")]] std::uint64_t luma_row_eight(const float* p, std::uint64_t w, float* l, bool& ordered) {
+    __m256 unordered = _mm256_setzero_ps();
+    std::uint64_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m256 c[4];
+        channels_of_eight(p + x * 4, c);
+        const __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
+                                                     _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
+                                       _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
+        unordered = _mm256_or_ps(unordered, _mm256_cmp_ps(v, v, _CMP_UNORD_Q));
+        _mm256_storeu_ps(l + x, v);
+    }
+    ordered = _mm256_movemask_ps(unordered) == 0;
+    return x;
+}
+#endif
+
+// Each pixel's Rec. 709 luma of a row of w pixels into l; whether none is not a number.
+bool luma_row(const float* p, std::uint64_t w, float* l) {
+    bool ordered = true;
+    std::uint64_t x = 0;
+#if defined(__x86_64__)
+    if (common::has_avx2())
+        x = luma_row_eight(p, w, l, ordered);
+#endif
+    for (; x < w; ++x) {
+        l[x] = core::luma709(p[x * 4], p[x * 4 + 1], p[x * 4 + 2]);
+        ordered = ordered && !std::isnan(l[x]);
+    }
+    return ordered;
+}
+
+// The lumas of the rows of a band's windows, each row's worked out when the band first needs it
+// and kept while a window holds it: a row is read for its lumas and for its pixels while it is in
+// the cache, and no plane of lumas goes through memory. At most five rows are held.
+class WindowLumas {
+  public:
+    WindowLumas(const float* pixels, std::uint64_t width, std::uint64_t rows)
+        : pixels_(pixels), width_(width), rows_(rows), store_(storage()) {
+        store_.resize(rows * width);
+        held_.fill(std::numeric_limits<std::uint64_t>::max());
+    }
+    // The lumas of picture row y; the rows of one window land in different places.
+    const float* row(std::uint64_t y) {
+        const std::uint64_t slot = y % rows_;
+        float* l = store_.data() + slot * width_;
+        if (held_[slot] != y) {
+            ordered_[slot] = luma_row(pixels_ + y * width_ * 4, width_, l);
+            held_[slot] = y;
+        }
+        return l;
+    }
+    // Whether none of row y's lumas is not a number, once row(y) has been asked.
+    bool ordered(std::uint64_t y) const { return ordered_[y % rows_]; }
+
+  private:
+    static std::vector<float>& storage() {
+        thread_local std::vector<float> kept;
+        return kept;
+    }
+    const float* pixels_;
+    std::uint64_t width_, rows_;
+    std::vector<float>& store_;
+    std::array<std::uint64_t, 5> held_;
+    std::array<bool, 5> ordered_{};
+};
+
+// The picture's alpha alone, blurred: the blur treats every channel apart, so these are the
+// values a blur of the whole picture gives its alpha, at a quarter of the work.
 core::FrameBuffer blurred_alpha(const LinearFrame& picture, float sigma) {
     const std::uint64_t w = picture.width, h = picture.height;
     core::FrameBuffer alpha(w, h, 1);
@@ -236,44 +308,134 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
         chosen[lane] = static_cast<std::size_t>(out[lane] & 0xff);
 }
 
-// The chosen places of eight neighbouring pixels whose windows lie inside the picture's columns,
-// from rows[j], the lumas of window row j from the first pixel's window on, none of them not a
-// number: the network finds each pixel's middle luma among plain numbers, and the candidate chosen
-// is the one of that luma with as many of that luma before it in place as the middle lacks below
-// it, the same candidate as the keys of luma and place give.
-[[gnu::target("avx2")]] void select_eight_inside(const std::vector<std::array<std::uint8_t, 2>>& network,
-                                                 const float* const* rows, std::size_t side, std::size_t count,
-                                                 std::size_t padded, std::int32_t* chosen) {
-    __m256 k[32];
-    std::size_t m = 0;
-    for (std::size_t j = 0; j < side; ++j) {
-        for (std::size_t i = 0; i < side; ++i, ++m)
-            k[m] = _mm256_loadu_ps(rows[j] + i);
+// Sorting networks of three and of five values.
+constexpr std::array<std::array<std::uint8_t, 2>, 3> kSortThree = {{{1, 2}, {0, 2}, {0, 1}}};
+constexpr std::array<std::array<std::uint8_t, 2>, 9> kSortFive = {
+    {{0, 1}, {3, 4}, {2, 4}, {2, 3}, {0, 3}, {0, 2}, {1, 4}, {1, 3}, {1, 2}}};
+
+// Over a window whose columns are each sorted (slot j * side + i the j-th smallest of column i),
+// compare-exchanges that leave the window's middle value in slot kMiddleOfSorted*: Batcher's
+// merges of the sorted columns, with those the middle does not depend on left out (checked on
+// every window of zeros and ones with sorted columns, which settles it for every window).
+constexpr std::array<std::array<std::uint8_t, 2>, 13> kMiddleOfSortedThree = {
+    {{0, 1}, {6, 7}, {6, 1}, {3, 4}, {3, 6}, {4, 1}, {1, 2}, {6, 8}, {6, 1}, {3, 5}, {7, 5}, {4, 7}, {4, 1}}};
+constexpr std::size_t kMiddleSlotThree = 1;
+constexpr std::array<std::array<std::uint8_t, 2>, 73> kMiddleOfSortedFive = {
+    {{0, 1},   {20, 21}, {20, 1},  {10, 11}, {10, 20}, {11, 1},  {5, 6},   {15, 16}, {15, 6},  {5, 10},
+     {15, 20}, {6, 11},  {16, 1},  {2, 3},   {22, 23}, {22, 3},  {12, 13}, {12, 22}, {13, 3},  {7, 8},
+     {17, 18}, {17, 8},  {7, 12},  {17, 22}, {8, 13},  {18, 3},  {0, 2},   {1, 3},   {1, 2},   {20, 22},
+     {20, 1},  {22, 2},  {10, 12}, {11, 13}, {11, 12}, {10, 20}, {11, 1},  {12, 22}, {5, 7},   {21, 23},
+     {21, 7},  {6, 8},   {6, 21},  {8, 7},   {15, 17}, {16, 18}, {16, 17}, {15, 6},  {16, 21}, {17, 8},
+     {5, 10},  {15, 20}, {6, 11},  {16, 1},  {21, 12}, {17, 22}, {8, 13},  {2, 4},   {1, 2},   {22, 24},
+     {22, 2},  {3, 14},  {12, 3},  {11, 12}, {12, 22}, {7, 9},   {21, 7},  {8, 7},   {23, 19}, {17, 23},
+     {16, 17}, {17, 8},  {17, 22}}};
+constexpr std::size_t kMiddleSlotFive = 22;
+
+// The compare-exchanges of a network on values held in registers: its slots are known when
+// compiled, so that the values stay in registers and exchanges whose results go unused vanish.
+[[gnu::target("avx2")]] inline void exchange(__m256& a, __m256& b) {
+    const __m256 lo = _mm256_min_ps(a, b);
+    b = _mm256_max_ps(a, b);
+    a = lo;
+}
+
+template <const auto& Network, std::size_t... I>
+[[gnu::target("avx2")]] inline void exchange_all(__m256* k, std::index_sequence<I...>) {
+    (exchange(k[Network[I][0]], k[Network[I][1]]), ...);
+}
+
+template <const auto& Network>
+[[gnu::target("avx2")]] inline void exchange_all(__m256* k) {
+    exchange_all<Network>(k, std::make_index_sequence<Network.size()>{});
+}
+
+template <std::size_t Side>
+constexpr const auto& sorting_network() {
+    if constexpr (Side == 3) {
+        return kSortThree;
+    } else {
+        return kSortFive;
     }
-    for (; m < padded; ++m)
-        k[m] = _mm256_set1_ps(std::numeric_limits<float>::infinity());
-    for (const auto& [lo, hi] : network) {
-        const __m256 a = k[lo], b = k[hi];
-        k[lo] = _mm256_min_ps(a, b);
-        k[hi] = _mm256_max_ps(a, b);
+}
+
+// Every column of the window's rows (lumas rows[j], none of them not a number) sorted: the j-th
+// smallest of column x at sorted[j * w + x]. The windows of neighbouring pixels share all but one
+// column, so each column is sorted once for a row of windows.
+template <std::size_t Side>
+[[gnu::target("avx2")]] void sort_columns(const float* const* rows, std::uint64_t w, float* sorted) {
+    constexpr const auto& network = sorting_network<Side>();
+    std::uint64_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m256 k[Side];
+        for (std::size_t j = 0; j < Side; ++j)
+            k[j] = _mm256_loadu_ps(rows[j] + x);
+        exchange_all<network>(k);
+        for (std::size_t j = 0; j < Side; ++j)
+            _mm256_storeu_ps(sorted + j * w + x, k[j]);
     }
-    const __m256 middle = k[count / 2];
+    for (; x < w; ++x) {
+        float k[Side];
+        for (std::size_t j = 0; j < Side; ++j)
+            k[j] = rows[j][x];
+        for (const auto& [lo, hi] : network) {
+            const float a = k[lo], b = k[hi];
+            k[lo] = std::min(a, b);
+            k[hi] = std::max(a, b);
+        }
+        for (std::size_t j = 0; j < Side; ++j)
+            sorted[j * w + x] = k[j];
+    }
+}
+
+// The chosen places of eight neighbouring pixels whose windows lie inside the picture's columns:
+// sorted[j] the window's sorted columns from the first pixel's window on, rows[j] the lumas of
+// window row j from there, none of them not a number. The network over the sorted columns finds
+// each pixel's middle luma among plain numbers; the candidate chosen is the one of that luma with
+// as many of that luma before it in place as the middle lacks below it, the same candidate as the
+// keys of luma and place give. Mostly a single candidate has the middle luma, and it is chosen.
+template <std::size_t Side>
+[[gnu::target("avx2")]] void select_eight_inside(const float* const* sorted, const float* const* rows,
+                                                 std::int32_t* chosen) {
+    constexpr std::size_t count = Side * Side;
+    __m256 k[count];
+    for (std::size_t j = 0; j < Side; ++j) {
+        for (std::size_t i = 0; i < Side; ++i)
+            k[j * Side + i] = _mm256_loadu_ps(sorted[j] + i);
+    }
+    if constexpr (Side == 3) {
+        exchange_all<kMiddleOfSortedThree>(k);
+    } else {
+        exchange_all<kMiddleOfSortedFive>(k);
+    }
+    const __m256 middle = k[Side == 3 ? kMiddleSlotThree : kMiddleSlotFive];
+    __m256i equal = _mm256_setzero_si256(), pick = _mm256_setzero_si256();
+    for (std::size_t j = 0; j < Side; ++j) {
+        for (std::size_t i = 0; i < Side; ++i) {
+            const __m256i same = _mm256_castps_si256(_mm256_cmp_ps(_mm256_loadu_ps(rows[j] + i), middle, _CMP_EQ_OQ));
+            pick = _mm256_blendv_epi8(pick, _mm256_set1_epi32(static_cast<std::int32_t>(j * Side + i)), same);
+            equal = _mm256_sub_epi32(equal, same);
+        }
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(equal, _mm256_set1_epi32(1))) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(chosen), pick);
+        return;
+    }
     __m256i below = _mm256_setzero_si256();
-    for (std::size_t j = 0; j < side; ++j) {
-        for (std::size_t i = 0; i < side; ++i) {
+    for (std::size_t j = 0; j < Side; ++j) {
+        for (std::size_t i = 0; i < Side; ++i) {
             const __m256 l = _mm256_loadu_ps(rows[j] + i);
             below = _mm256_sub_epi32(below, _mm256_castps_si256(_mm256_cmp_ps(l, middle, _CMP_LT_OQ)));
         }
     }
     const __m256i wanted = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(count / 2)), below);
-    __m256i seen = _mm256_setzero_si256(), pick = _mm256_set1_epi32(static_cast<std::int32_t>(count));
-    m = 0;
-    for (std::size_t j = 0; j < side; ++j) {
-        for (std::size_t i = 0; i < side; ++i, ++m) {
+    __m256i seen = _mm256_setzero_si256();
+    pick = _mm256_set1_epi32(static_cast<std::int32_t>(count));
+    for (std::size_t j = 0; j < Side; ++j) {
+        for (std::size_t i = 0; i < Side; ++i) {
             const __m256i same =
                 _mm256_castps_si256(_mm256_cmp_ps(_mm256_loadu_ps(rows[j] + i), middle, _CMP_EQ_OQ));
             const __m256i hit = _mm256_and_si256(same, _mm256_cmpeq_epi32(seen, wanted));
-            pick = _mm256_blendv_epi8(pick, _mm256_set1_epi32(static_cast<std::int32_t>(m)), hit);
+            pick = _mm256_blendv_epi8(pick, _mm256_set1_epi32(static_cast<std::int32_t>(j * Side + i)), hit);
             seen = _mm256_sub_epi32(seen, same);
         }
     }
@@ -284,7 +446,9 @@ std::vector<std::array<std::uint8_t, 2>> selection_network(std::size_t size, std
 }  // namespace
 
 // The candidates are ordered by luma, then by their place in the window; each pixel's luma is
-// worked out once, and the order is found on whole-number keys of the two by a selection network.
+// worked out once a band of rows, and the order is found on whole-number keys of the two by a
+// selection network, or where the windows lie inside and hold only numbers, on the lumas alone
+// by a network over sorted columns.
 void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.radius > 0) || core::is_empty(picture)) return;
     const std::int32_t n = core::to_i32(std::round(static_cast<double>(s.radius) * ctx.scale));
@@ -296,27 +460,25 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
     static const std::vector<std::array<std::uint8_t, 2>> of9 = selection_network(16, 4, 9),
                                                           of25 = selection_network(32, 12, 25);
     const std::vector<std::array<std::uint8_t, 2>>& network = count == 9 ? of9 : of25;
-    const core::FrameBuffer luma = luma_plane(picture);
 #if defined(__x86_64__)
     const bool four_at_once = common::has_avx2();
 #else
     const bool four_at_once = false;
 #endif
-    // Whether a row holds a luma that is not a number.
-    std::vector<char> row_ordered(four_at_once ? h : 0);
-    if (four_at_once) {
-        compositor::frame::for_rows(h, [&](std::uint64_t y) {
-            bool ordered = true;
-            for (std::uint64_t x = 0; x < w; ++x)
-                ordered = ordered && !std::isnan(luma.data()[y * w + x]);
-            row_ordered[y] = ordered ? 1 : 0;
-        });
-    }
-    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
+    core::FrameBuffer before(w, h, picture.channels);
+    core::swap_pixels(before, picture);
+    const core::FrameView snap = before.view();
+    const auto median_row = [&](std::uint64_t uy, float* row, WindowLumas& window) {
         const auto y = static_cast<std::int64_t>(uy);
         std::uint64_t rows[5];
-        for (std::int64_t j = -r; j <= r; ++j)
-            rows[j + r] = clamp_index(y + j, h) * w;
+        const float* lumas[5];
+        bool rows_ordered = true;
+        for (std::int64_t j = -r; j <= r; ++j) {
+            const std::uint64_t at = clamp_index(y + j, h);
+            rows[j + r] = at * w;
+            lumas[j + r] = window.row(at);
+            rows_ordered = rows_ordered && window.ordered(at);
+        }
         // Candidate m of the pixel: its index in the frame and its luma; whether no luma is not a
         // number.
         const auto collect = [&](std::uint64_t ux, std::uint64_t* at, float* l) {
@@ -329,7 +491,7 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             for (std::int64_t j = 0; j < side; ++j) {
                 for (std::int64_t i = 0; i < side; ++i, ++m) {
                     at[m] = rows[j] + cols[i];
-                    l[m] = luma.data()[at[m]];
+                    l[m] = lumas[j][cols[i]];
                     ordered = ordered && !std::isnan(l[m]);
                 }
             }
@@ -380,10 +542,16 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                     write(x, at4[lane].data(), ordered[lane] ? chosen[lane] : by_count(l4[lane].data()));
                 }
             };
-            bool rows_ordered = true;
-            for (std::int64_t j = 0; j < side; ++j)
-                rows_ordered = rows_ordered && row_ordered[rows[j] / w] != 0;
             const auto ur = static_cast<std::uint64_t>(r);
+            thread_local std::vector<float> sorted;
+            if (rows_ordered) {
+                sorted.resize(static_cast<std::size_t>(side) * w);
+                (side == 3 ? sort_columns<3> : sort_columns<5>)(lumas, w, sorted.data());
+            }
+            // Each place's pixel from the first pixel's window on.
+            std::uint64_t place_at[25];
+            for (std::size_t m = 0; m < count; ++m)
+                place_at[m] = rows[m / static_cast<std::size_t>(side)] + m % static_cast<std::size_t>(side) - ur;
             // Eight at once where the windows lie inside, four at once elsewhere.
             while (ux + 4 <= w) {
                 if (!(rows_ordered && ux >= ur && ux + 8 + ur <= w)) {
@@ -392,15 +560,16 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
                     continue;
                 }
                 const float* from[5];
-                for (std::int64_t j = 0; j < side; ++j)
-                    from[j] = luma.data() + rows[j] + ux - ur;
+                const float* sorted_from[5];
+                for (std::int64_t j = 0; j < side; ++j) {
+                    from[j] = lumas[j] + ux - ur;
+                    sorted_from[j] = sorted.data() + static_cast<std::uint64_t>(j) * w + ux - ur;
+                }
                 std::int32_t chosen[8];
-                select_eight_inside(network, from, static_cast<std::size_t>(side), count, padded, chosen);
+                (side == 3 ? select_eight_inside<3> : select_eight_inside<5>)(sorted_from, from, chosen);
                 for (std::uint64_t lane = 0; lane < 8; ++lane) {
-                    const auto place = static_cast<std::size_t>(chosen[lane]);
-                    const std::size_t j = place / static_cast<std::size_t>(side),
-                                      i = place % static_cast<std::size_t>(side);
-                    std::copy_n(snap.pixels + (rows[j] + ux + lane + i - ur) * 4, 4, row + (ux + lane) * 4);
+                    const std::uint64_t at = place_at[static_cast<std::size_t>(chosen[lane])] + ux + lane;
+                    std::copy_n(snap.pixels + at * 4, 4, row + (ux + lane) * 4);
                 }
                 ux += 8;
             }
@@ -422,6 +591,13 @@ void apply_median(const effects::MedianSettings& s, LinearFrame& picture, const 
             }
             write(ux, at.data(), chosen);
         }
+    };
+    // Bands of rows, each with the lumas of its windows' rows; a row's result is its window's alone,
+    // whatever the bands.
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, h, 32), [&](const tbb::blocked_range<std::uint64_t>& band) {
+        WindowLumas window(snap.pixels, w, static_cast<std::uint64_t>(side));
+        for (std::uint64_t y = band.begin(); y < band.end(); ++y)
+            median_row(y, picture.pixels.data() + y * w * 4, window);
     });
 }
 
@@ -475,16 +651,21 @@ constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 
     const __m256 f = _mm256_sub_ps(t, _mm256_cvtepi32_ps(at));
     // Each lane's pair read on its own, which is faster than a gathered read: lanes 0, 1, 4, 5
     // into one register and 2, 3, 6, 7 into the other, so that one shuffle of the two puts the
-    // values, and another the differences, in lane order.
-    alignas(32) std::int32_t index[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
-    const float* pairs = range.pairs.data();
-    const auto two = [&](int a, int b) {
-        return _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pairs + 2 * index[a]))),
-                            reinterpret_cast<const __m64*>(pairs + 2 * index[b]));
+    // values, and another the differences, in lane order. The pairs' places, in bytes, leave the
+    // vector register two lanes at a time, which takes half the moves of one lane at a time.
+    const __m256i bytes = _mm256_slli_epi32(at, 3);
+    const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
+    const auto* pairs = reinterpret_cast<const char*>(range.pairs.data());
+    const auto two = [&](std::uint64_t lanes) {
+        return _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(pairs + (lanes & 0xffffffffu)))),
+                            reinterpret_cast<const __m64*>(pairs + (lanes >> 32)));
     };
-    const __m256 first = _mm256_insertf128_ps(_mm256_castps128_ps256(two(0, 1)), two(4, 5), 1);
-    const __m256 second = _mm256_insertf128_ps(_mm256_castps128_ps256(two(2, 3)), two(6, 7), 1);
+    const auto l0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)),
+               l1 = static_cast<std::uint64_t>(_mm_extract_epi64(low, 1)),
+               h0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(high)),
+               h1 = static_cast<std::uint64_t>(_mm_extract_epi64(high, 1));
+    const __m256 first = _mm256_insertf128_ps(_mm256_castps128_ps256(two(l0)), two(h0), 1);
+    const __m256 second = _mm256_insertf128_ps(_mm256_castps128_ps256(two(l1)), two(h1), 1);
     const __m256 lo = _mm256_shuffle_ps(first, second, 0x88), step = _mm256_shuffle_ps(first, second, 0xDD);
     const __m256 within = _mm256_add_ps(lo, _mm256_mul_ps(step, f));
     // Beyond the table 0, and not a number stays so.
@@ -496,18 +677,10 @@ constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 
 [[gnu::target("avx2")]] void split_channels(const float* row, std::uint64_t w, float* planes) {
     std::uint64_t x = 0;
     for (; x + 8 <= w; x += 8) {
-        const float* p = row + x * 4;
-        // Pixels x and x + 4 in one register, x + 1 and x + 5 in the next, ...: a 4 x 4 transpose in
-        // each half then gives each channel's eight in order.
-        __m256 q[4];
-        for (int k = 0; k < 4; ++k)
-            q[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4 * k)), _mm_loadu_ps(p + 16 + 4 * k), 1);
-        const __m256 t0 = _mm256_unpacklo_ps(q[0], q[1]), t1 = _mm256_unpackhi_ps(q[0], q[1]);
-        const __m256 t2 = _mm256_unpacklo_ps(q[2], q[3]), t3 = _mm256_unpackhi_ps(q[2], q[3]);
-        _mm256_storeu_ps(planes + x, _mm256_shuffle_ps(t0, t2, 0x44));
-        _mm256_storeu_ps(planes + w + x, _mm256_shuffle_ps(t0, t2, 0xEE));
-        _mm256_storeu_ps(planes + 2 * w + x, _mm256_shuffle_ps(t1, t3, 0x44));
-        _mm256_storeu_ps(planes + 3 * w + x, _mm256_shuffle_ps(t1, t3, 0xEE));
+        __m256 c[4];
+        channels_of_eight(row + x * 4, c);
+        for (std::uint64_t k = 0; k < 4; ++k)
+            _mm256_storeu_ps(planes + k * w + x, c[k]);
     }
     for (; x < w; ++x) {
         for (std::uint64_t k = 0; k < 4; ++k)
@@ -563,15 +736,15 @@ constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 
     denoise_eight(from, w, place, out);
 }
 
-// Row r's weights at the forward offsets, the distance's times the luma's, for every pixel, into f
-// (12 runs of w): eight pixels at once where no neighbour is clamped, one at a time at the edges.
-[[gnu::target("avx2")]] void forward_weights(const float* luma, std::uint64_t w, std::uint64_t h,
-                                             std::uint64_t r, float per_range, const RangeWeights& range,
-                                             const float* space, float* f) {
-    const float* centre = luma + r * w;
+// A row's weights at the forward offsets, the distance's times the luma's, for every pixel, into f
+// (12 runs of w), from lumas[j] the lumas of the row j below (the edge held): eight pixels at once
+// where no neighbour is clamped, one at a time at the edges.
+[[gnu::target("avx2")]] void forward_weights(const float* const* lumas, std::uint64_t w, float per_range,
+                                             const RangeWeights& range, const float* space, float* f) {
+    const float* centre = lumas[0];
     for (int k = 0; k < 12; ++k) {
         const int i = kForward[k][0], j = kForward[k][1];
-        const float* other = luma + clamp_index(static_cast<std::int64_t>(r) + j, h) * w;
+        const float* other = lumas[j];
         float* out = f + static_cast<std::size_t>(k) * w;
         const float near = space[(j + 2) * 5 + i + 2];
         const auto one = [&](std::uint64_t x) {
@@ -596,7 +769,8 @@ constexpr int kForward[12][2] = {{1, 0}, {2, 0},  {-2, 1}, {-1, 1}, {0, 1}, {1, 
 
 // The 5 x 5 window weighs each neighbour by its distance, from a table of the 25 offsets, and by
 // its luma's distance from the centre's, from the table of the exponential above; each pixel's
-// luma is worked out once, and where eight pixels are taken at once each pair's range weight too.
+// luma is worked out once a band of rows, and where eight pixels are taken at once each pair's
+// range weight once too.
 void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
     if (!(s.amount > 0) || core::is_empty(picture))
         return;
@@ -610,24 +784,22 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
         for (int i = -2; i <= 2; ++i)
             space[(j + 2) * 5 + i + 2] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
     }
-    const core::FrameBuffer luma = luma_plane(picture);
     core::FrameBuffer before(w, h, picture.channels);
     core::swap_pixels(before, picture);
     const core::FrameView snap = before.view();
-    // One pixel from its window, the edges held.
-    const auto one = [&](std::uint64_t ux, const std::uint64_t(&rows)[5], float* row) {
+    // One pixel from its window, the edges held: lumas[j] those of window row j.
+    const auto one = [&](std::uint64_t ux, const std::uint64_t(&rows)[5], const float* const* lumas, float* row) {
         const auto x = static_cast<std::int64_t>(ux);
-        const std::uint64_t uy = rows[2] / w;
         std::uint64_t cols[5];
         for (std::int64_t i = -2; i <= 2; ++i)
             cols[i + 2] = clamp_index(x + i, w);
-        const float lc = luma.data()[uy * w + ux];
+        const float lc = lumas[2][ux];
         float acc[4] = {0, 0, 0, 0}, wsum = 0;
         for (int j = 0; j < 5; ++j) {
             for (int i = 0; i < 5; ++i) {
                 const std::uint64_t at = rows[j] + cols[i];
                 const float* c = snap.pixels + at * 4;
-                const float dl = luma.data()[at] - lc;
+                const float dl = lumas[j][cols[i]] - lc;
                 const float wt = space[j * 5 + i] * range(dl * dl * per_range);
                 for (int k = 0; k < 4; ++k)
                     acc[k] += c[k] * wt;
@@ -638,68 +810,84 @@ void apply_denoise(const effects::DenoiseSettings& s, LinearFrame& picture) {
             row[ux * 4 + k] = acc[k] / wsum;
     };
 #if defined(__x86_64__)
-    // Bands of rows, each with the forward weights of its last three rows: a row's weights at the
-    // backward offsets are those of the rows above at the forward ones.
-    if (common::has_avx2() && w >= 12) {
-        tbb::parallel_for(
-            tbb::blocked_range<std::uint64_t>(0, h, 32), [&](const tbb::blocked_range<std::uint64_t>& band) {
-                thread_local std::vector<float> forward, split;
-                forward.resize(3 * 12 * w);
-                // The window's rows as planes of channels, row r in place r % 5.
-                split.resize(5 * 4 * w);
-                std::uint64_t next = std::max<std::uint64_t>(band.begin(), 2) - 2, next_split = next;
-                for (std::uint64_t uy = band.begin(); uy < band.end(); ++uy) {
-                    const auto y = static_cast<std::int64_t>(uy);
-                    std::uint64_t rows[5];
-                    for (std::int64_t j = -2; j <= 2; ++j)
-                        rows[j + 2] = clamp_index(y + j, h) * w;
-                    float* row = picture.pixels.data() + uy * w * 4;
-                    if (uy < 2) {
-                        for (std::uint64_t ux = 0; ux < w; ++ux)
-                            one(ux, rows, row);
-                        continue;
-                    }
-                    for (; next <= uy; ++next)
-                        forward_weights(luma.data(), w, h, next, per_range, range, space,
-                                        forward.data() + (next % 3) * 12 * w);
-                    for (; next_split <= std::min(uy + 2, h - 1); ++next_split)
-                        split_channels(snap.pixels + next_split * w * 4, w, split.data() + (next_split % 5) * 4 * w);
-                    const float* planes[5];
-                    for (int j = 0; j < 5; ++j)
-                        planes[j] = split.data() + (rows[j] / w % 5) * 4 * w;
-                    const auto at = [&](std::uint64_t r, int k) {
-                        return forward.data() + ((r % 3) * 12 + static_cast<std::uint64_t>(k)) * w;
-                    };
-                    const float* weights[25];
-                    std::ptrdiff_t offset[25];
-                    for (int k = 0; k < 12; ++k) {
-                        const int i = kForward[k][0], j = kForward[k][1];
-                        weights[(j + 2) * 5 + i + 2] = at(uy, k);
-                        offset[(j + 2) * 5 + i + 2] = 0;
-                        weights[(2 - j) * 5 + 2 - i] = at(uy - static_cast<std::uint64_t>(j), k);
-                        offset[(2 - j) * 5 + 2 - i] = -i;
-                    }
-                    for (std::uint64_t ux = 0; ux < w; ++ux) {
-                        if (ux < 2 || ux + 10 > w) {
-                            one(ux, rows, row);
-                            continue;
-                        }
-                        denoise_eight_at(planes, w, luma.data() + uy * w + ux, weights, offset, ux, per_range,
-                                         range, space, row + ux * 4);
-                        ux += 7;
-                    }
-                }
-            });
+    const bool eight_at_once = common::has_avx2() && w >= 12;
+#else
+    const bool eight_at_once = false;
+#endif
+    if (!eight_at_once) {
+        core::FrameBuffer luma(w, h, 1);
+        compositor::frame::for_rows(h, [&](std::uint64_t y) { luma_row(snap.pixels + y * w * 4, w, luma.data() + y * w); });
+        compositor::frame::for_rows(h, [&](std::uint64_t uy) {
+            const auto y = static_cast<std::int64_t>(uy);
+            std::uint64_t rows[5];
+            const float* lumas[5];
+            for (std::int64_t j = -2; j <= 2; ++j) {
+                rows[j + 2] = clamp_index(y + j, h) * w;
+                lumas[j + 2] = luma.data() + rows[j + 2];
+            }
+            for (std::uint64_t ux = 0; ux < w; ++ux)
+                one(ux, rows, lumas, picture.pixels.data() + uy * w * 4);
+        });
         return;
     }
+    // Bands of rows, each with the lumas of its windows' rows and the forward weights of its last
+    // three rows: a row's weights at the backward offsets are those of the rows above at the
+    // forward ones.
+    tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, h, 32), [&](const tbb::blocked_range<std::uint64_t>& band) {
+        WindowLumas window(snap.pixels, w, 5);
+        [[maybe_unused]] std::uint64_t next = std::max<std::uint64_t>(band.begin(), 2) - 2, next_split = next;
+        for (std::uint64_t uy = band.begin(); uy < band.end(); ++uy) {
+            const auto y = static_cast<std::int64_t>(uy);
+            std::uint64_t rows[5];
+            const float* lumas[5];
+            for (std::int64_t j = -2; j <= 2; ++j) {
+                rows[j + 2] = clamp_index(y + j, h) * w;
+                lumas[j + 2] = window.row(rows[j + 2] / w);
+            }
+            float* row = picture.pixels.data() + uy * w * 4;
+            if (uy < 2 || !eight_at_once) {
+                for (std::uint64_t ux = 0; ux < w; ++ux)
+                    one(ux, rows, lumas, row);
+                continue;
+            }
+#if defined(__x86_64__)
+            thread_local std::vector<float> forward, split;
+            forward.resize(3 * 12 * w);
+            // The window's rows as planes of channels, row r in place r % 5.
+            split.resize(5 * 4 * w);
+            for (; next <= uy; ++next) {
+                const float* below[3];
+                for (std::uint64_t j = 0; j < 3; ++j)
+                    below[j] = window.row(std::min(next + j, h - 1));
+                forward_weights(below, w, per_range, range, space, forward.data() + (next % 3) * 12 * w);
+            }
+            for (; next_split <= std::min(uy + 2, h - 1); ++next_split)
+                split_channels(snap.pixels + next_split * w * 4, w, split.data() + (next_split % 5) * 4 * w);
+            const float* planes[5];
+            for (int j = 0; j < 5; ++j)
+                planes[j] = split.data() + (rows[j] / w % 5) * 4 * w;
+            const auto at = [&](std::uint64_t r, int k) {
+                return forward.data() + ((r % 3) * 12 + static_cast<std::uint64_t>(k)) * w;
+            };
+            const float* weights[25];
+            std::ptrdiff_t offset[25];
+            for (int k = 0; k < 12; ++k) {
+                const int i = kForward[k][0], j = kForward[k][1];
+                weights[(j + 2) * 5 + i + 2] = at(uy, k);
+                offset[(j + 2) * 5 + i + 2] = 0;
+                weights[(2 - j) * 5 + 2 - i] = at(uy - static_cast<std::uint64_t>(j), k);
+                offset[(2 - j) * 5 + 2 - i] = -i;
+            }
+            for (std::uint64_t ux = 0; ux < w; ++ux) {
+                if (ux < 2 || ux + 10 > w) {
+                    one(ux, rows, lumas, row);
+                    continue;
+                }
+                denoise_eight_at(planes, w, lumas[2] + ux, weights, offset, ux, per_range, range, space, row + ux * 4);
+                ux += 7;
+            }
 #endif
-    compositor::frame::for_rows(h, [&](std::uint64_t uy) {
-        const auto y = static_cast<std::int64_t>(uy);
-        std::uint64_t rows[5];
-        for (std::int64_t j = -2; j <= 2; ++j)
-            rows[j + 2] = clamp_index(y + j, h) * w;
-        for (std::uint64_t ux = 0; ux < w; ++ux)
-            one(ux, rows, picture.pixels.data() + uy * w * 4);
+        }
     });
 }
 

@@ -217,54 +217,59 @@ TEST(Refine, ChokerIsTheMinimumOrMaximumOfEachWindow) {
 
 // The median orders its candidates on keys of their luma and place; the pixel it picks is the one
 // with as many candidates before it as after in (luma, place) order: among ties of luma
-// (colours of one luma, zero and negative zero), and beside a luma that is not a number.
+// (colours of one luma, zero and negative zero), and beside a luma that is not a number. Rows of
+// windows are worked eight at a time up to the row's end where the width allows (23), and a taller
+// picture in several bands of rows.
 TEST(Refine, MedianPicksTheMiddleOfItsWindowInLumaThenPlace) {
-    LinearFrame input = varied_picture(17, 11);
-    for (std::uint64_t x = 0; x < 17; x += 2) {
-        float* p = input.pixels.data() + input.index(x, 5);
-        p[0] = 0.7152f, p[1] = 0.2126f, p[2] = 0.0f;  // the luma of (0.2126, 0.7152, 0)
-        float* q = input.pixels.data() + input.index(x, 6);
-        q[0] = -0.0f, q[1] = 0.0f, q[2] = x % 4 == 0 ? -0.0f : 0.0f;
-    }
-    input.pixels[input.index(8, 2) + 1] = std::numeric_limits<float>::quiet_NaN();
-    for (const float radius : {1.0f, 2.0f}) {
-        const std::int64_t r = radius < 2 ? 1 : 2, side = 2 * r + 1;
-        const std::size_t count = static_cast<std::size_t>(side * side);
-        LinearFrame want = input;
-        for (std::int64_t y = 0; y < 11; ++y) {
-            for (std::int64_t x = 0; x < 17; ++x) {
-                std::vector<const float*> cand;
-                for (std::int64_t j = -r; j <= r; ++j) {
-                    for (std::int64_t i = -r; i <= r; ++i) {
-                        cand.push_back(
-                            input.pixels.data() +
-                            input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(x + i, 0, 16)),
-                                        static_cast<std::uint64_t>(std::clamp<std::int64_t>(y + j, 0, 10))));
-                    }
-                }
-                const auto luma = [&](std::size_t a) {
-                    return core::luma709(cand[a][0], cand[a][1], cand[a][2]);
-                };
-                std::size_t chosen = count;
-                for (std::size_t a = 0; a < count && chosen == count; ++a) {
-                    std::size_t below = 0;
-                    for (std::size_t b = 0; b < count; ++b)
-                        below += luma(b) < luma(a) || (luma(b) == luma(a) && b < a);
-                    if (below == count / 2)
-                        chosen = a;
-                }
-                const float* from = chosen < count
-                                        ? cand[chosen]
-                                        : input.pixels.data() + input.index(static_cast<std::uint64_t>(x),
-                                                                            static_cast<std::uint64_t>(y));
-                std::copy_n(from, 4,
-                            want.pixels.data() +
-                                want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)));
-            }
+    for (const auto& [w, h] : {std::pair<std::int64_t, std::int64_t>{17, 11}, {23, 40}}) {
+        const auto uw = static_cast<std::uint64_t>(w), uh = static_cast<std::uint64_t>(h);
+        LinearFrame input = varied_picture(uw, uh);
+        for (std::uint64_t x = 0; x < uw; x += 2) {
+            float* p = input.pixels.data() + input.index(x, 5);
+            p[0] = 0.7152f, p[1] = 0.2126f, p[2] = 0.0f;  // the luma of (0.2126, 0.7152, 0)
+            float* q = input.pixels.data() + input.index(x, 6);
+            q[0] = -0.0f, q[1] = 0.0f, q[2] = x % 4 == 0 ? -0.0f : 0.0f;
         }
-        LinearFrame got = input;
-        apply_median({.radius = radius}, got, {});
-        EXPECT_TRUE(same_bits(got, want)) << radius;
+        input.pixels[input.index(8, 2) + 1] = std::numeric_limits<float>::quiet_NaN();
+        for (const float radius : {1.0f, 2.0f}) {
+            const std::int64_t r = radius < 2 ? 1 : 2, side = 2 * r + 1;
+            const std::size_t count = static_cast<std::size_t>(side * side);
+            LinearFrame want = input;
+            for (std::int64_t y = 0; y < h; ++y) {
+                for (std::int64_t x = 0; x < w; ++x) {
+                    std::vector<const float*> cand;
+                    for (std::int64_t j = -r; j <= r; ++j) {
+                        for (std::int64_t i = -r; i <= r; ++i) {
+                            cand.push_back(
+                                input.pixels.data() +
+                                input.index(static_cast<std::uint64_t>(std::clamp<std::int64_t>(x + i, 0, w - 1)),
+                                            static_cast<std::uint64_t>(std::clamp<std::int64_t>(y + j, 0, h - 1))));
+                        }
+                    }
+                    const auto luma = [&](std::size_t a) {
+                        return core::luma709(cand[a][0], cand[a][1], cand[a][2]);
+                    };
+                    std::size_t chosen = count;
+                    for (std::size_t a = 0; a < count && chosen == count; ++a) {
+                        std::size_t below = 0;
+                        for (std::size_t b = 0; b < count; ++b)
+                            below += luma(b) < luma(a) || (luma(b) == luma(a) && b < a);
+                        if (below == count / 2)
+                            chosen = a;
+                    }
+                    const float* from = chosen < count
+                                            ? cand[chosen]
+                                            : input.pixels.data() + input.index(static_cast<std::uint64_t>(x),
+                                                                                static_cast<std::uint64_t>(y));
+                    std::copy_n(from, 4,
+                                want.pixels.data() +
+                                    want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)));
+                }
+            }
+            LinearFrame got = input;
+            apply_median({.radius = radius}, got, {});
+            EXPECT_TRUE(same_bits(got, want)) << w << "x" << h << " radius " << radius;
+        }
     }
 }
 

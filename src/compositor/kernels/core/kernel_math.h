@@ -274,12 +274,12 @@ auto each_taken(std::uint64_t step, const Takes& takes, const Straighten& straig
 
 // The colour kernels' walk over one row (w pixels, step floats apart, row y), a chunk at a time:
 // gather(row, x0, end, c, at) writes three values each for the pixels it picks and their places,
-// encode(in, out, count) curves them all at once (a CurveRow, or more), look(v, p, x, y, aux) works on each pixel's curved values (aux,
-// 0 until it sets it, is handed on), decode takes them all back, and rejoin(p, v, aux) writes the
-// pixel.
+// encode(in, out, count) curves them all at once (a CurveRow, or more), look(c, at, n, row, x0, y,
+// aux) works on the chunk's n pixels' curved values at once (aux, n floats of 0 until it sets them,
+// is handed on), decode takes them all back, and rejoin(p, v, aux) writes each pixel.
 template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
-void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, const Encode& encode,
-                          const Decode& decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
+void curved_chunks_at_once(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, const Encode& encode,
+                           const Decode& decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
     float c[3 * kCurveChunk + 1];
     float aux[kCurveChunk];
     std::uint32_t at[kCurveChunk];
@@ -287,15 +287,29 @@ void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uin
         const std::size_t n = gather(static_cast<const float*>(row), x0, std::min(w, x0 + kCurveChunk), c, at);
         if (n == 0) continue;
         encode(c, c, 3 * n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint64_t x = x0 + at[k];
-            aux[k] = 0;
-            look(c + 3 * k, static_cast<const float*>(row + x * step), x, y, aux[k]);
-        }
+        std::fill_n(aux, n, 0.0f);
+        look(c, static_cast<const std::uint32_t*>(at), n, static_cast<const float*>(row), x0, y, aux);
         decode(c, c, 3 * n);
         for (std::size_t k = 0; k < n; ++k)
             rejoin(row + (x0 + at[k]) * step, static_cast<const float*>(c + 3 * k), aux[k]);
     }
+}
+
+// curved_chunks_at_once with a look of one pixel: look(v, p, x, y, aux) on each pixel's curved
+// values v, p the pixel, aux its own.
+template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
+void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, const Encode& encode,
+                          const Decode& decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
+    curved_chunks_at_once(
+        row, w, y, step, encode, decode, gather,
+        [&look, step](float* c, const std::uint32_t* at, std::size_t n, const float* r, std::uint64_t x0,
+                      std::uint64_t yy, float* aux) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::uint64_t x = x0 + at[k];
+                look(c + 3 * k, r + x * step, x, yy, aux[k]);
+            }
+        },
+        rejoin);
 }
 
 // curved_chunks_of_row over every row of the picture, rows in parallel.
@@ -304,6 +318,15 @@ void each_curved_chunk(LinearFrame& picture, std::uint64_t step, const Encode& e
                        const Gather& gather, const Look& look, const Rejoin& rejoin) {
     each_row(picture, [&](std::uint64_t y, float* row) {
         curved_chunks_of_row(row, picture.width, y, step, encode, decode, gather, look, rejoin);
+    });
+}
+
+// curved_chunks_at_once over every row of the picture, rows in parallel.
+template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
+void each_curved_chunk_at_once(LinearFrame& picture, std::uint64_t step, const Encode& encode, const Decode& decode,
+                               const Gather& gather, const Look& look, const Rejoin& rejoin) {
+    each_row(picture, [&](std::uint64_t y, float* row) {
+        curved_chunks_at_once(row, picture.width, y, step, encode, decode, gather, look, rejoin);
     });
 }
 

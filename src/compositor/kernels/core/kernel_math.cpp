@@ -290,11 +290,12 @@ void to_linear_fast_n(const float* in, float* out, std::size_t n) {
 namespace {
 
 // How a gather takes a row's pixels: those with alpha above `above` (or every one, the others as
-// 0), each channel's p / a between 0 and `high`.
+// 0), each channel's p / a between 0 and `high`, or as it is where `clamped` is false.
 struct GatherRule {
     float above;
     float high;
     bool every;
+    bool clamped = true;
 };
 
 // The pixels from x on, placed after the n gathered before; returns the new count.
@@ -306,7 +307,7 @@ std::size_t gather_one_by_one(const GatherRule& rule, const float* row, std::uin
         const bool taken = a > rule.above;
         if (!taken && !rule.every) continue;
         for (int i = 0; i < 3; ++i)
-            c[3 * n + i] = taken ? minf(maxf(p[i] / a, 0.0f), rule.high) : 0.0f;
+            c[3 * n + i] = !taken ? 0.0f : rule.clamped ? minf(maxf(p[i] / a, 0.0f), rule.high) : p[i] / a;
         at[n++] = static_cast<std::uint32_t>(x - x0);
     }
     return n;
@@ -326,7 +327,9 @@ std::size_t gather_one_by_one(const GatherRule& rule, const float* row, std::uin
         const __m256 q = _mm256_loadu_ps(row + x * 4);
         const __m256 a = _mm256_shuffle_ps(q, q, 0xFF);
         const __m256 taken = _mm256_cmp_ps(a, above, _CMP_GT_OQ);
-        __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(q, a), zero), high);
+        __m256 v = _mm256_div_ps(q, a);
+        if (rule.clamped)
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), high);
         int counted = _mm256_movemask_ps(taken);
         if (rule.every) {
             v = _mm256_and_ps(v, taken);
@@ -368,6 +371,11 @@ std::size_t gather_covered_straight(const float* row, std::uint64_t x0, std::uin
 std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
                                   std::uint32_t* at) {
     return gather_by({0.0f, kNoTop, true}, row, x0, end, c, at);
+}
+
+std::size_t gather_covered_divided(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                   std::uint32_t* at) {
+    return gather_by({0.0f, kNoTop, false, false}, row, x0, end, c, at);
 }
 
 Rgb straight(const float* p) {

@@ -250,6 +250,11 @@ std::size_t gather_visible_straight(const float* row, std::uint64_t x0, std::uin
 std::size_t gather_covered_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
                                     std::uint32_t* at);
 
+// The covered pixels of a row from x0 to end, as gather_visible_straight places them: p / a for
+// each channel, unclamped.
+std::size_t gather_covered_divided(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                   std::uint32_t* at);
+
 // Every pixel of a row from x0 to end, as gather_visible_straight places them: max(p / a, 0) for
 // each channel, or 0 for a pixel without alpha (not above 0).
 std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,

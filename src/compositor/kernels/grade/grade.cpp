@@ -344,13 +344,7 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
     const core::CurveRow unchanged = [](const float*, float*, std::size_t) {};
     core::each_curved_chunk(
         picture, 4, perceptual ? core::to_srgb_n : unchanged, perceptual ? core::to_linear_n : unchanged,
-        core::each_taken(
-            4, [](const float* p) { return p[3] > 0; },
-            [perceptual](const float* p, float* v) {
-                const float a = p[3];
-                for (int i = 0; i < 3; ++i)
-                    v[i] = perceptual ? core::maxf(p[i] / a, 0.0f) : p[i] / a;
-            }),
+        perceptual ? core::gather_covered_straight : core::gather_covered_divided,
         [&table, amount, perceptual](float* c, const float*, std::uint64_t, std::uint64_t, float&) {
             const Rgb t = table.apply({c[0], c[1], c[2]});
             for (int i = 0; i < 3; ++i) {

@@ -113,25 +113,10 @@ private:
     std::vector<Piece> pieces_;
 };
 
-// In near (all bits of a lane) the lanes whose double lies within 2^-8 of a float step of the
-// midpoint between two floats: powf's results differ from the double's rounding only within 2^-9
-// of it, so outside the band the rounded double is powf's result.
-[[gnu::target("avx2")]] inline __m128 rounded_with_doubt(__m256d result, __m128& near) {
-    // A float keeps the top 23 of the double's 52 mantissa bits; the low 29 say how far the double
-    // is from the midpoint (2^28 there).
-    const __m256i low =
-        _mm256_sub_epi64(_mm256_and_si256(_mm256_castpd_si256(result), _mm256_set1_epi64x((1 << 29) - 1)),
-                         _mm256_set1_epi64x((1 << 28) - (1 << 21)));
-    const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), low),
-                                               _mm256_cmpgt_epi64(_mm256_set1_epi64x(1 << 22), low));
-    // The four 64-bit flags as four 32-bit ones.
-    near = _mm_castsi128_ps(_mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(inside, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
-    return _mm256_cvtpd_ps(result);
-}
-
 // x^p of eight floats by their pieces (a lane outside the pieces' octaves gives a finite value of
-// no meaning), and near as rounded_with_doubt gives it. The pieces are read two doubles a lane.
+// no meaning). In near (all bits of a lane) the lanes whose double lies within 2^-8 of a float
+// step of the midpoint between two floats: powf's results differ from the double's rounding only
+// within 2^-9 of it, so outside the band the rounded double is powf's result.
 [[gnu::target("avx2,fma")]] inline __m256 pow8(const PowerPieces& t, __m256 x, __m256& near) {
     const __m256i bits = _mm256_castps_si256(x);
     alignas(32) std::int32_t at[8];
@@ -141,7 +126,7 @@ private:
                                                  _mm256_set1_epi32(1 << (kLow - 1)));
     const PowerPieces::Piece* pieces = t.pieces();
     const double* a = t.series();
-    __m128 half[2], near_half[2];
+    __m256d result[2];
     for (int h = 0; h < 2; ++h) {
         const int* i = at + 4 * h;
         // (value, step) of lanes 0 and 2 in one vector, of 1 and 3 in another, then by kind.
@@ -157,10 +142,20 @@ private:
             _mm256_fmadd_pd(_mm256_fmadd_pd(_mm256_set1_pd(a[3]), s, _mm256_set1_pd(a[2])), s,
                             _mm256_set1_pd(a[1])),
             s, _mm256_set1_pd(a[0]));
-        half[h] = rounded_with_doubt(_mm256_fmadd_pd(_mm256_mul_pd(value, s), q, value), near_half[h]);
+        result[h] = _mm256_fmadd_pd(_mm256_mul_pd(value, s), q, value);
     }
-    near = _mm256_set_m128(near_half[1], near_half[0]);
-    return _mm256_set_m128(half[1], half[0]);
+    // A float keeps the top 23 of the double's 52 mantissa bits; the low 29, in the low half of
+    // each double, say how far the double is from the midpoint (2^28 there). The eight low halves
+    // in lane order, then those within 2^21 of the midpoint.
+    const __m256i low = _mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(result[0]), _mm256_castpd_ps(result[1]),
+                                              _MM_SHUFFLE(2, 0, 2, 0))),
+        _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i from_midpoint = _mm256_sub_epi32(_mm256_and_si256(low, _mm256_set1_epi32((1 << 29) - 1)),
+                                                   _mm256_set1_epi32((1 << 28) - (1 << 21)));
+    near = _mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(_mm256_srli_epi32(from_midpoint, 22), _mm256_setzero_si256()));
+    return _mm256_set_m128(_mm256_cvtpd_ps(result[1]), _mm256_cvtpd_ps(result[0]));
 }
 
 [[gnu::target("avx2,fma")]] inline int to_srgb8(const PowerPieces& t, __m256 c, __m256& to) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/processor.h"
 #include "compositor/cpu/effect_kernel.h"
 #include "compositor/frame/rows.h"
 #include "compositor/kernels/core/frame_buffer.h"
@@ -108,11 +109,13 @@ inline float minf(float v, float hi) { return v < hi || hi != hi ? v : hi; }
 inline float clampf(float v, float lo, float hi) { return minf(maxf(v, lo), hi); }
 // std::round (halves away from zero) as a truncating conversion and comparisons, which the
 // compiler keeps inline too: the same float for every float (a not-a-number quietened as it does).
+// Without a branch, so that loops of it may be vectorised.
 inline float round_half_away(float v) {
-    if (!(std::fabs(v) < 8388608.0f)) return v + 0.0f;  // whole already, or not a number
-    const float t = static_cast<float>(static_cast<std::int32_t>(v));
+    const bool whole = !(std::fabs(v) < 8388608.0f);  // whole already, or not a number
+    const float t = static_cast<float>(static_cast<std::int32_t>(whole ? 0.0f : v));
     const float d = v - t;
-    return std::copysign(d >= 0.5f ? t + 1.0f : d <= -0.5f ? t - 1.0f : t, v);
+    const float r = std::copysign(d >= 0.5f ? t + 1.0f : d <= -0.5f ? t - 1.0f : t, v);
+    return whole ? v + 0.0f : r;
 }
 // t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo. Inline for
 // the keys' per-pixel loops.
@@ -335,17 +338,44 @@ void each_curved_chunk_at_once(LinearFrame& picture, std::uint64_t step, const E
     });
 }
 
+// A chunk's n pixels' curved values (three each, at their places from x0 in row y) through
+// look(colour, x, y), then clamped to 0..1. The AVX2 form is the same loop, which the compiler may
+// take several pixels at a time with the same operations lane by lane: the same values.
+template <typename Look>
+[[gnu::always_inline]] inline void look_each_pixel(const Look& look, float* c, const std::uint32_t* at,
+                                                   std::size_t n, std::uint64_t x0, std::uint64_t y) {
+    for (std::size_t k = 0; k < n; ++k) {
+        float* v = c + 3 * k;
+        Rgb colour{v[0], v[1], v[2]};
+        look(colour, x0 + at[k], y);
+        for (int i = 0; i < 3; ++i)
+            v[i] = clampf(colour[i], 0, 1);
+    }
+}
+template <typename Look>
+void look_each(const Look& look, float* c, const std::uint32_t* at, std::size_t n, std::uint64_t x0,
+               std::uint64_t y) {
+    look_each_pixel(look, c, at, n, x0, y);
+}
+template <typename Look>
+[[gnu::target("avx2")]] void look_each_avx2(const Look& look, float* c, const std::uint32_t* at, std::size_t n,
+                                            std::uint64_t x0, std::uint64_t y) {
+    look_each_pixel(look, c, at, n, x0, y);
+}
+
 // each_visible_straight's walk through the curve rows encode and decode (to_srgb_n and
 // to_linear_n, or their table forms).
 template <typename Look>
 void each_visible_straight_through(LinearFrame& picture, const Look& look, CurveRow encode, CurveRow decode) {
-    each_curved_chunk(
+    const bool wide = common::has_avx2();
+    each_curved_chunk_at_once(
         picture, 4, encode, decode, gather_visible_straight,
-        [&look](float* v, const float*, std::uint64_t x, std::uint64_t y, float&) {
-            Rgb colour{v[0], v[1], v[2]};
-            look(colour, x, y);
-            for (int i = 0; i < 3; ++i)
-                v[i] = clampf(colour[i], 0, 1);
+        [&look, wide](float* c, const std::uint32_t* at, std::size_t n, const float*, std::uint64_t x0,
+                      std::uint64_t y, float*) {
+            if (wide)
+                look_each_avx2(look, c, at, n, x0, y);
+            else
+                look_each(look, c, at, n, x0, y);
         },
         [](float* p, const float* v, float) {
             const float na = clampf(p[3], 0, 1);

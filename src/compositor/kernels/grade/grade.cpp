@@ -342,13 +342,20 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
     const bool perceptual = s.perceptual;
     // Without the curves the walk's values are the straight linear colour itself.
     const core::CurveRow unchanged = [](const float*, float*, std::size_t) {};
-    core::each_curved_chunk(
+    core::each_curved_chunk_at_once(
         picture, 4, perceptual ? core::to_srgb_n : unchanged, perceptual ? core::to_linear_n : unchanged,
         perceptual ? core::gather_covered_straight : core::gather_covered_divided,
-        [&table, amount, perceptual](float* c, const float*, std::uint64_t, std::uint64_t, float&) {
-            const Rgb t = table.apply({c[0], c[1], c[2]});
-            for (int i = 0; i < 3; ++i) {
-                const float v = c[i] + (t[i] - c[i]) * amount;
+        [&table, amount, perceptual](float* c, const std::uint32_t*, std::size_t n, const float*, std::uint64_t,
+                                     std::uint64_t, float*) {
+            // The table's colours for the whole chunk first, then the blends toward them in one
+            // plain loop over the values.
+            float looked[3 * core::kCurveChunk];
+            for (std::size_t k = 0; k < n; ++k) {
+                const Rgb t = table.apply({c[3 * k], c[3 * k + 1], c[3 * k + 2]});
+                std::copy_n(t.data(), 3, looked + 3 * k);
+            }
+            for (std::size_t i = 0; i < 3 * n; ++i) {
+                const float v = c[i] + (looked[i] - c[i]) * amount;
                 c[i] = perceptual ? core::maxf(v, 0.0f) : v;
             }
         },

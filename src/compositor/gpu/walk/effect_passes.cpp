@@ -213,13 +213,9 @@ std::optional<GpuFrame> GpuCompositor::effect_passes(const GpuFrame& image, cons
         case K::Curves:
             return tone(image, kernels::grade::curves_lut(std::get<effects::CurvesSettings>(settings)));
         case K::ChromaKey: {
-            const auto& c = std::get<effects::ChromaKeySettings>(settings);
-            const auto& k = c.key;
-            const float y = kernels::core::luma709(k[0], k[1], k[2]);
-            const float dominant = k[2] > k[0] && k[2] > k[1] ? 2.0f : k[0] < k[1] ? 1.0f : 0.0f;
-            const Row rows[2] = {{(k[2] - y) / 1.8556f, (k[0] - y) / 1.5748f, c.tolerance * 0.4f,
-                                  c.tolerance * 0.4f + c.softness * 0.4f + 0.0001f},
-                                 {c.spill, dominant, 0, 0}};
+            const auto k = kernels::grade::chroma_key(std::get<effects::ChromaKeySettings>(settings));
+            const Row rows[2] = {{k.kb, k.kr, k.inner, k.outer},
+                                 {k.spill, static_cast<float>(k.dominant), 0, 0}};
             return run_pass("fs_chroma_key", image.width, image.height, std::span(&image, 1), rows);
         }
         case K::Lut: {

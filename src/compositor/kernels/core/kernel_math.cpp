@@ -59,82 +59,112 @@ float to_linear(float c) {
 namespace {
 
 #if defined(__x86_64__)
-// x^p in double for four normal floats x in (0, 2), within about 2^-39 of it, relative, without
-// tables (gathers are slow here): log2 by the series of atanh((m - 1) / (m + 1)) for the mantissa
-// m brought within [√½, √2], times p, then exp2 by the series of e^u, u within ±ln2 / 2.
-// In near (all bits of a lane) the lanes whose double lies within 2^-8 of a float step of the
-// midpoint between two floats: powf's results differ from the double's rounding only within 2^-9
-// of it, so outside the band the rounded double is powf's result.
-[[gnu::target("avx2,fma")]] inline __m128 pow4(__m128 x, double p, __m128& near) {
-    const __m128i bits = _mm_castps_si128(x);
-    __m256d e = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(127)));
-    __m256d m = _mm256_cvtps_pd(_mm_castsi128_ps(
-        _mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x7fffff)), _mm_set1_epi32(0x3f800000))));
-    const __m256d high = _mm256_cmp_pd(m, _mm256_set1_pd(1.4142135623730951), _CMP_GT_OQ);
-    m = _mm256_blendv_pd(m, _mm256_mul_pd(m, _mm256_set1_pd(0.5)), high);
-    e = _mm256_add_pd(e, _mm256_and_pd(high, _mm256_set1_pd(1.0)));
-    const __m256d one = _mm256_set1_pd(1.0);
-    const __m256d s = _mm256_div_pd(_mm256_sub_pd(m, one), _mm256_add_pd(m, one));
-    const __m256d s2 = _mm256_mul_pd(s, s);
-    // log2 m = 2 / ln 2 · (s + s^3 / 3 + ... + s^13 / 13), |s| <= 0.1716 (within 2^-40), the
-    // series in s^2 summed in pairs (Estrin's order), for a short chain of dependent steps.
-    constexpr double kLn2 = 0.693147180559945309417232121458176568;
-    const __m256d s4 = _mm256_mul_pd(s2, s2), s8 = _mm256_mul_pd(s4, s4);
-    const __m256d a01 = _mm256_fmadd_pd(_mm256_set1_pd(1.0 / 3), s2, _mm256_set1_pd(1.0));
-    const __m256d a23 = _mm256_fmadd_pd(_mm256_set1_pd(1.0 / 7), s2, _mm256_set1_pd(1.0 / 5));
-    const __m256d a45 = _mm256_fmadd_pd(_mm256_set1_pd(1.0 / 11), s2, _mm256_set1_pd(1.0 / 9));
-    const __m256d a = _mm256_fmadd_pd(_mm256_fmadd_pd(_mm256_set1_pd(1.0 / 13), s4, a45), s8,
-                                      _mm256_fmadd_pd(a23, s4, a01));
-    const __m256d log2x = _mm256_fmadd_pd(_mm256_mul_pd(s, _mm256_set1_pd(2 / kLn2)), a, e);
-    const __m256d y = _mm256_mul_pd(log2x, _mm256_set1_pd(p));
-    // y = k + f, k whole (read from the low bits of y + 1.5 · 2^52), |f| <= 1/2.
-    const __m256d shift = _mm256_set1_pd(0x1.8p52);
-    const __m256d kd = _mm256_add_pd(y, shift);
-    const __m256d f = _mm256_sub_pd(y, _mm256_sub_pd(kd, shift));
-    const __m256d u = _mm256_mul_pd(f, _mm256_set1_pd(kLn2));
-    // e^u = 1 + u + ... + u^10 / 10!, |u| <= 0.347 (within 2^-41), summed as the series above.
-    const __m256d u2 = _mm256_mul_pd(u, u), u4 = _mm256_mul_pd(u2, u2), u8 = _mm256_mul_pd(u4, u4);
-    double inverse_factorial[11];
-    inverse_factorial[0] = 1;
-    for (int k = 1; k <= 10; ++k)
-        inverse_factorial[k] = inverse_factorial[k - 1] / k;
-    __m256d pair[5];
-    for (int k = 0; k < 5; ++k)
-        pair[k] = _mm256_fmadd_pd(_mm256_set1_pd(inverse_factorial[2 * k + 1]), u,
-                                  _mm256_set1_pd(inverse_factorial[2 * k]));
-    const __m256d q = _mm256_fmadd_pd(
-        _mm256_fmadd_pd(_mm256_set1_pd(inverse_factorial[10]), u2, pair[4]), u8,
-        _mm256_fmadd_pd(_mm256_fmadd_pd(pair[3], u2, pair[2]), u4, _mm256_fmadd_pd(pair[1], u2, pair[0])));
-    const __m256d result = _mm256_castsi256_pd(
-        _mm256_add_epi64(_mm256_castpd_si256(q), _mm256_slli_epi64(_mm256_castpd_si256(kd), 52)));
-    // A float keeps the top 23 of the double's 52 mantissa bits; the low 29 say how far the double
-    // is from the midpoint (2^28 there).
-    const __m256i low =
-        _mm256_sub_epi64(_mm256_and_si256(_mm256_castpd_si256(result), _mm256_set1_epi64x((1 << 29) - 1)),
-                         _mm256_set1_epi64x((1 << 28) - (1 << 21)));
-    const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), low),
-                                               _mm256_cmpgt_epi64(_mm256_set1_epi64x(1 << 22), low));
-    // The four 64-bit flags as four 32-bit ones.
-    near = _mm_castsi128_ps(_mm256_castsi256_si128(
-        _mm256_permutevar8x32_epi32(inside, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
-    return _mm256_cvtpd_ps(result);
+// x^p in double for the floats x from 2^lowest to below 2, within 2^-40 of it, relative (against a
+// long double power, every float from 2^-9 to 1 at the encoding power and 2^-5 to 1 at the decoding
+// one), without a division: x's exponent and top six mantissa bits pick one of 64 pieces an octave, whose
+// centre c gives c^p from the table and x^p = c^p (1 + s)^p, s = (x - c) / c within ±2^-7, by
+// the binomial series to s^4. x - c is exact from x's low 17 bits, and s their product with the
+// piece's 2^-23 · 2^e / c.
+class PowerPieces {
+public:
+    struct Piece {
+        double value;  // c^p
+        double step;   // s for one unit of x's low 17 bits
+    };
+    static constexpr int kBits = 6;
+    static constexpr int kLowBits = 23 - kBits;
+
+    PowerPieces(float power, int lowest) : first_((127 + lowest) << kBits) {
+        const long double p = power;
+        long double term = 1;
+        for (int k = 1; k <= 4; ++k) {
+            term = term * (p - (k - 1)) / k;
+            series_[k - 1] = static_cast<double>(term);
+        }
+        pieces_.resize(static_cast<std::size_t>(1 - lowest) << kBits);
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const int e = lowest + static_cast<int>(i >> kBits);
+            const long double m = 1 + (static_cast<long double>(i & ((1 << kBits) - 1)) + 0.5L) / (1 << kBits);
+            pieces_[i] = {static_cast<double>(std::pow(std::ldexp(m, e), p)),
+                          static_cast<double>(std::ldexp(1.0L, -23) / m)};
+        }
+    }
+    static const PowerPieces& encode() {
+        static const PowerPieces pieces(kEncodePower, -9);
+        return pieces;
+    }
+    static const PowerPieces& decode() {
+        static const PowerPieces pieces(kDecodePower, -5);
+        return pieces;
+    }
+
+    // The piece of each lane of bits, those outside the table reading its nearest end.
+    [[gnu::target("avx2")]] __m256i pieces_of(__m256i bits) const {
+        const __m256i at = _mm256_sub_epi32(_mm256_srli_epi32(bits, kLowBits), _mm256_set1_epi32(first_));
+        return _mm256_min_epi32(_mm256_max_epi32(at, _mm256_setzero_si256()),
+                                _mm256_set1_epi32(static_cast<int>(pieces_.size()) - 1));
+    }
+    const Piece* pieces() const { return pieces_.data(); }
+    const double* series() const { return series_; }
+
+private:
+    int first_;
+    double series_[4];
+    std::vector<Piece> pieces_;
+};
+
+// x^p of eight floats by their pieces (a lane outside the pieces' octaves gives a finite value of
+// no meaning). In near (all bits of a lane) the lanes whose double lies within 2^-8 of a float
+// step of the midpoint between two floats: powf's results differ from the double's rounding only
+// within 2^-9 of it, so outside the band the rounded double is powf's result.
+[[gnu::target("avx2,fma")]] inline __m256 pow8(const PowerPieces& t, __m256 x, __m256& near) {
+    const __m256i bits = _mm256_castps_si256(x);
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), t.pieces_of(bits));
+    constexpr int kLow = PowerPieces::kLowBits;
+    const __m256i from_centre = _mm256_sub_epi32(_mm256_and_si256(bits, _mm256_set1_epi32((1 << kLow) - 1)),
+                                                 _mm256_set1_epi32(1 << (kLow - 1)));
+    const PowerPieces::Piece* pieces = t.pieces();
+    const double* a = t.series();
+    __m256d result[2];
+    for (int h = 0; h < 2; ++h) {
+        const int* i = at + 4 * h;
+        // (value, step) of lanes 0 and 2 in one vector, of 1 and 3 in another, then by kind.
+        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[0]].value)),
+                                                  _mm_loadu_pd(&pieces[i[2]].value), 1);
+        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[1]].value)),
+                                                 _mm_loadu_pd(&pieces[i[3]].value), 1);
+        const __m256d value = _mm256_unpacklo_pd(even, odd), step = _mm256_unpackhi_pd(even, odd);
+        const __m128i d =
+            h == 0 ? _mm256_castsi256_si128(from_centre) : _mm256_extracti128_si256(from_centre, 1);
+        const __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(d), step);
+        const __m256d q = _mm256_fmadd_pd(
+            _mm256_fmadd_pd(_mm256_fmadd_pd(_mm256_set1_pd(a[3]), s, _mm256_set1_pd(a[2])), s,
+                            _mm256_set1_pd(a[1])),
+            s, _mm256_set1_pd(a[0]));
+        result[h] = _mm256_fmadd_pd(_mm256_mul_pd(value, s), q, value);
+    }
+    // A float keeps the top 23 of the double's 52 mantissa bits; the low 29, in the low half of
+    // each double, say how far the double is from the midpoint (2^28 there). The eight low halves
+    // in lane order, then those within 2^21 of the midpoint.
+    const __m256i low = _mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(result[0]), _mm256_castpd_ps(result[1]),
+                                              _MM_SHUFFLE(2, 0, 2, 0))),
+        _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i from_midpoint = _mm256_sub_epi32(_mm256_and_si256(low, _mm256_set1_epi32((1 << 29) - 1)),
+                                                   _mm256_set1_epi32((1 << 28) - (1 << 21)));
+    near = _mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(_mm256_srli_epi32(from_midpoint, 22), _mm256_setzero_si256()));
+    return _mm256_set_m128(_mm256_cvtpd_ps(result[1]), _mm256_cvtpd_ps(result[0]));
 }
 
-[[gnu::target("avx2,fma")]] inline __m256 pow8(__m256 x, double p, __m256& near) {
-    __m128 near_low, near_high;
-    const __m128 low = pow4(_mm256_castps256_ps128(x), p, near_low);
-    const __m128 high = pow4(_mm256_extractf128_ps(x, 1), p, near_high);
-    near = _mm256_set_m128(near_high, near_low);
-    return _mm256_set_m128(high, low);
-}
-
-[[gnu::target("avx2,fma")]] inline int to_srgb8(int, __m256 c, __m256& to) {
+[[gnu::target("avx2,fma")]] inline int to_srgb8(const PowerPieces& t, __m256 c, __m256& to) {
     const __m256 threshold = _mm256_set1_ps(0.0031308f);
     const __m256 straight_part = _mm256_cmp_ps(c, threshold, _CMP_LE_OQ);
     const __m256 curved = _mm256_and_ps(_mm256_cmp_ps(c, threshold, _CMP_GT_OQ),
                                         _mm256_cmp_ps(c, _mm256_set1_ps(1.0f), _CMP_LE_OQ));
     __m256 near;
-    const __m256 power = pow8(c, static_cast<double>(kEncodePower), near);
+    const __m256 power = pow8(t, c, near);
     const __m256 e = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), power), _mm256_set1_ps(0.055f));
     to = _mm256_blendv_ps(e, _mm256_mul_ps(_mm256_set1_ps(12.92f), c), straight_part);
     return _mm256_movemask_ps(
@@ -142,16 +172,14 @@ namespace {
                      _mm256_andnot_ps(straight_part, near)));
 }
 
-[[gnu::target("avx2,fma")]] inline int to_linear8(int, __m256 c, __m256& to) {
+[[gnu::target("avx2,fma")]] inline int to_linear8(const PowerPieces& t, __m256 c, __m256& to) {
     const __m256 threshold = _mm256_set1_ps(0.04045f);
     const __m256 straight_part = _mm256_cmp_ps(c, threshold, _CMP_LE_OQ);
     const __m256 curved = _mm256_and_ps(_mm256_cmp_ps(c, threshold, _CMP_GT_OQ),
                                         _mm256_cmp_ps(c, _mm256_set1_ps(1.0f), _CMP_LE_OQ));
     const __m256 x = _mm256_div_ps(_mm256_add_ps(c, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.055f));
     __m256 near;
-    // Lanes on the straight part raise a harmless x instead.
-    const __m256 power = pow8(_mm256_blendv_ps(x, _mm256_set1_ps(0.5f), straight_part),
-                              static_cast<double>(kDecodePower), near);
+    const __m256 power = pow8(t, x, near);
     to = _mm256_blendv_ps(power, _mm256_div_ps(c, _mm256_set1_ps(12.92f)), straight_part);
     return _mm256_movemask_ps(
         _mm256_or_ps(_mm256_andnot_ps(_mm256_or_ps(straight_part, curved), _mm256_set1_ps(-0.0f)),
@@ -216,9 +244,8 @@ float linear_fast(float c) {
     return to_linear_fast(c);
 }
 
-// The powers' lanes take no tables (an unused int).
-ZVP_EACH_EIGHT(to_srgb_avx2, "avx2,fma", int, 0, to_srgb8, to_srgb)
-ZVP_EACH_EIGHT(to_linear_avx2, "avx2,fma", int, 0, to_linear8, to_linear)
+ZVP_EACH_EIGHT(to_srgb_avx2, "avx2,fma", PowerPieces, PowerPieces::encode(), to_srgb8, to_srgb)
+ZVP_EACH_EIGHT(to_linear_avx2, "avx2,fma", PowerPieces, PowerPieces::decode(), to_linear8, to_linear)
 // The tables' joins must round as the scalar ones: no fused multiply-add here.
 ZVP_EACH_EIGHT(to_srgb_fast_avx2, "avx2", PowerTable, PowerTable::srgb_encode(), to_srgb_fast8, srgb_fast)
 ZVP_EACH_EIGHT(to_linear_fast_avx2, "avx2", PowerTable, PowerTable::srgb_decode(), to_linear_fast8,
@@ -258,11 +285,12 @@ void to_linear_fast_n(const float* in, float* out, std::size_t n) {
 namespace {
 
 // How a gather takes a row's pixels: those with alpha above `above` (or every one, the others as
-// 0), each channel's p / a between 0 and `high`.
+// 0), each channel's p / a between 0 and `high`, or as it is where `clamped` is false.
 struct GatherRule {
     float above;
     float high;
     bool every;
+    bool clamped = true;
 };
 
 // The pixels from x on, placed after the n gathered before; returns the new count.
@@ -274,7 +302,7 @@ std::size_t gather_one_by_one(const GatherRule& rule, const float* row, std::uin
         const bool taken = a > rule.above;
         if (!taken && !rule.every) continue;
         for (int i = 0; i < 3; ++i)
-            c[3 * n + i] = taken ? minf(maxf(p[i] / a, 0.0f), rule.high) : 0.0f;
+            c[3 * n + i] = !taken ? 0.0f : rule.clamped ? minf(maxf(p[i] / a, 0.0f), rule.high) : p[i] / a;
         at[n++] = static_cast<std::uint32_t>(x - x0);
     }
     return n;
@@ -294,7 +322,9 @@ std::size_t gather_one_by_one(const GatherRule& rule, const float* row, std::uin
         const __m256 q = _mm256_loadu_ps(row + x * 4);
         const __m256 a = _mm256_shuffle_ps(q, q, 0xFF);
         const __m256 taken = _mm256_cmp_ps(a, above, _CMP_GT_OQ);
-        __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(q, a), zero), high);
+        __m256 v = _mm256_div_ps(q, a);
+        if (rule.clamped)
+            v = _mm256_min_ps(_mm256_max_ps(v, zero), high);
         int counted = _mm256_movemask_ps(taken);
         if (rule.every) {
             v = _mm256_and_ps(v, taken);
@@ -336,6 +366,11 @@ std::size_t gather_covered_straight(const float* row, std::uint64_t x0, std::uin
 std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
                                   std::uint32_t* at) {
     return gather_by({0.0f, kNoTop, true}, row, x0, end, c, at);
+}
+
+std::size_t gather_covered_divided(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                   std::uint32_t* at) {
+    return gather_by({0.0f, kNoTop, false, false}, row, x0, end, c, at);
 }
 
 Rgb straight(const float* p) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/processor.h"
 #include "compositor/cpu/effect_kernel.h"
 #include "compositor/frame/rows.h"
 #include "compositor/kernels/core/frame_buffer.h"
@@ -108,11 +109,13 @@ inline float minf(float v, float hi) { return v < hi || hi != hi ? v : hi; }
 inline float clampf(float v, float lo, float hi) { return minf(maxf(v, lo), hi); }
 // std::round (halves away from zero) as a truncating conversion and comparisons, which the
 // compiler keeps inline too: the same float for every float (a not-a-number quietened as it does).
+// Without a branch, so that loops of it may be vectorised.
 inline float round_half_away(float v) {
-    if (!(std::fabs(v) < 8388608.0f)) return v + 0.0f;  // whole already, or not a number
-    const float t = static_cast<float>(static_cast<std::int32_t>(v));
+    const bool whole = !(std::fabs(v) < 8388608.0f);  // whole already, or not a number
+    const float t = static_cast<float>(static_cast<std::int32_t>(whole ? 0.0f : v));
     const float d = v - t;
-    return std::copysign(d >= 0.5f ? t + 1.0f : d <= -0.5f ? t - 1.0f : t, v);
+    const float r = std::copysign(d >= 0.5f ? t + 1.0f : d <= -0.5f ? t - 1.0f : t, v);
+    return whole ? v + 0.0f : r;
 }
 // t·t·(3 − 2t) of the position of v between lo and hi; a step at lo when hi ≤ lo. Inline for
 // the keys' per-pixel loops.
@@ -250,6 +253,11 @@ std::size_t gather_visible_straight(const float* row, std::uint64_t x0, std::uin
 std::size_t gather_covered_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
                                     std::uint32_t* at);
 
+// The covered pixels of a row from x0 to end, as gather_visible_straight places them: p / a for
+// each channel, unclamped.
+std::size_t gather_covered_divided(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
+                                   std::uint32_t* at);
+
 // Every pixel of a row from x0 to end, as gather_visible_straight places them: max(p / a, 0) for
 // each channel, or 0 for a pixel without alpha (not above 0).
 std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
@@ -274,12 +282,12 @@ auto each_taken(std::uint64_t step, const Takes& takes, const Straighten& straig
 
 // The colour kernels' walk over one row (w pixels, step floats apart, row y), a chunk at a time:
 // gather(row, x0, end, c, at) writes three values each for the pixels it picks and their places,
-// encode(in, out, count) curves them all at once (a CurveRow, or more), look(v, p, x, y, aux) works on each pixel's curved values (aux,
-// 0 until it sets it, is handed on), decode takes them all back, and rejoin(p, v, aux) writes the
-// pixel.
+// encode(in, out, count) curves them all at once (a CurveRow, or more), look(c, at, n, row, x0, y,
+// aux) works on the chunk's n pixels' curved values at once (aux, n floats of 0 until it sets them,
+// is handed on), decode takes them all back, and rejoin(p, v, aux) writes each pixel.
 template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
-void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, const Encode& encode,
-                          const Decode& decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
+void curved_chunks_at_once(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, const Encode& encode,
+                           const Decode& decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
     float c[3 * kCurveChunk + 1];
     float aux[kCurveChunk];
     std::uint32_t at[kCurveChunk];
@@ -287,15 +295,29 @@ void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uin
         const std::size_t n = gather(static_cast<const float*>(row), x0, std::min(w, x0 + kCurveChunk), c, at);
         if (n == 0) continue;
         encode(c, c, 3 * n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint64_t x = x0 + at[k];
-            aux[k] = 0;
-            look(c + 3 * k, static_cast<const float*>(row + x * step), x, y, aux[k]);
-        }
+        std::fill_n(aux, n, 0.0f);
+        look(c, static_cast<const std::uint32_t*>(at), n, static_cast<const float*>(row), x0, y, aux);
         decode(c, c, 3 * n);
         for (std::size_t k = 0; k < n; ++k)
             rejoin(row + (x0 + at[k]) * step, static_cast<const float*>(c + 3 * k), aux[k]);
     }
+}
+
+// curved_chunks_at_once with a look of one pixel: look(v, p, x, y, aux) on each pixel's curved
+// values v, p the pixel, aux its own.
+template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
+void curved_chunks_of_row(float* row, std::uint64_t w, std::uint64_t y, std::uint64_t step, const Encode& encode,
+                          const Decode& decode, const Gather& gather, const Look& look, const Rejoin& rejoin) {
+    curved_chunks_at_once(
+        row, w, y, step, encode, decode, gather,
+        [&look, step](float* c, const std::uint32_t* at, std::size_t n, const float* r, std::uint64_t x0,
+                      std::uint64_t yy, float* aux) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::uint64_t x = x0 + at[k];
+                look(c + 3 * k, r + x * step, x, yy, aux[k]);
+            }
+        },
+        rejoin);
 }
 
 // curved_chunks_of_row over every row of the picture, rows in parallel.
@@ -307,17 +329,53 @@ void each_curved_chunk(LinearFrame& picture, std::uint64_t step, const Encode& e
     });
 }
 
+// curved_chunks_at_once over every row of the picture, rows in parallel.
+template <typename Encode, typename Decode, typename Gather, typename Look, typename Rejoin>
+void each_curved_chunk_at_once(LinearFrame& picture, std::uint64_t step, const Encode& encode, const Decode& decode,
+                               const Gather& gather, const Look& look, const Rejoin& rejoin) {
+    each_row(picture, [&](std::uint64_t y, float* row) {
+        curved_chunks_at_once(row, picture.width, y, step, encode, decode, gather, look, rejoin);
+    });
+}
+
+// A chunk's n pixels' curved values (three each, at their places from x0 in row y) through
+// look(colour, x, y), then clamped to 0..1. The AVX2 form is the same loop, which the compiler may
+// take several pixels at a time with the same operations lane by lane: the same values.
+template <typename Look>
+[[gnu::always_inline]] inline void look_each_pixel(const Look& look, float* c, const std::uint32_t* at,
+                                                   std::size_t n, std::uint64_t x0, std::uint64_t y) {
+    for (std::size_t k = 0; k < n; ++k) {
+        float* v = c + 3 * k;
+        Rgb colour{v[0], v[1], v[2]};
+        look(colour, x0 + at[k], y);
+        for (int i = 0; i < 3; ++i)
+            v[i] = clampf(colour[i], 0, 1);
+    }
+}
+template <typename Look>
+void look_each(const Look& look, float* c, const std::uint32_t* at, std::size_t n, std::uint64_t x0,
+               std::uint64_t y) {
+    look_each_pixel(look, c, at, n, x0, y);
+}
+template <typename Look>
+[[gnu::target("avx2")]] void look_each_avx2(const Look& look, float* c, const std::uint32_t* at, std::size_t n,
+                                            std::uint64_t x0, std::uint64_t y) {
+    look_each_pixel(look, c, at, n, x0, y);
+}
+
 // each_visible_straight's walk through the curve rows encode and decode (to_srgb_n and
 // to_linear_n, or their table forms).
 template <typename Look>
 void each_visible_straight_through(LinearFrame& picture, const Look& look, CurveRow encode, CurveRow decode) {
-    each_curved_chunk(
+    const bool wide = common::has_avx2();
+    each_curved_chunk_at_once(
         picture, 4, encode, decode, gather_visible_straight,
-        [&look](float* v, const float*, std::uint64_t x, std::uint64_t y, float&) {
-            Rgb colour{v[0], v[1], v[2]};
-            look(colour, x, y);
-            for (int i = 0; i < 3; ++i)
-                v[i] = clampf(colour[i], 0, 1);
+        [&look, wide](float* c, const std::uint32_t* at, std::size_t n, const float*, std::uint64_t x0,
+                      std::uint64_t y, float*) {
+            if (wide)
+                look_each_avx2(look, c, at, n, x0, y);
+            else
+                look_each(look, c, at, n, x0, y);
         },
         [](float* p, const float* v, float) {
             const float na = clampf(p[3], 0, 1);

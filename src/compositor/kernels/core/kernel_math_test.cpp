@@ -286,10 +286,13 @@ TEST(KernelMath, ColourWalksEqualThePixelByPixelCurves) {
         std::size_t (*gather)(const float*, std::uint64_t, std::uint64_t, float*, std::uint32_t*);
         float above, high;
         bool every;
+        bool clamped = true;
     };
+    const float inf = std::numeric_limits<float>::infinity();
     for (const Gather& g : {Gather{gather_visible_straight, kVisibleAlpha, 1.0f, false},
-                            Gather{gather_covered_straight, 0.0f, std::numeric_limits<float>::infinity(), false},
-                            Gather{gather_every_straight, 0.0f, std::numeric_limits<float>::infinity(), true}}) {
+                            Gather{gather_covered_straight, 0.0f, inf, false},
+                            Gather{gather_every_straight, 0.0f, inf, true},
+                            Gather{gather_covered_divided, 0.0f, inf, false, false}}) {
         const float* row = start.pixels.data();
         float c[3 * kCurveChunk + 1];
         std::uint32_t at[kCurveChunk];
@@ -302,7 +305,9 @@ TEST(KernelMath, ColourWalksEqualThePixelByPixelCurves) {
             ASSERT_LT(k, n);
             EXPECT_EQ(at[k], x - 3);
             for (int i = 0; i < 3; ++i) {
-                const float want = taken ? minf(maxf(p[i] / p[3], 0), g.high) : 0.0f;
+                const float want = !taken    ? 0.0f
+                                   : g.clamped ? minf(maxf(p[i] / p[3], 0), g.high)
+                                               : p[i] / p[3];
                 EXPECT_EQ(std::bit_cast<std::uint32_t>(c[3 * k + i]), std::bit_cast<std::uint32_t>(want)) << x;
             }
             ++k;

@@ -342,19 +342,20 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
     const bool perceptual = s.perceptual;
     // Without the curves the walk's values are the straight linear colour itself.
     const core::CurveRow unchanged = [](const float*, float*, std::size_t) {};
-    core::each_curved_chunk(
+    core::each_curved_chunk_at_once(
         picture, 4, perceptual ? core::to_srgb_n : unchanged, perceptual ? core::to_linear_n : unchanged,
-        core::each_taken(
-            4, [](const float* p) { return p[3] > 0; },
-            [perceptual](const float* p, float* v) {
-                const float a = p[3];
-                for (int i = 0; i < 3; ++i)
-                    v[i] = perceptual ? core::maxf(p[i] / a, 0.0f) : p[i] / a;
-            }),
-        [&table, amount, perceptual](float* c, const float*, std::uint64_t, std::uint64_t, float&) {
-            const Rgb t = table.apply({c[0], c[1], c[2]});
-            for (int i = 0; i < 3; ++i) {
-                const float v = c[i] + (t[i] - c[i]) * amount;
+        perceptual ? core::gather_covered_straight : core::gather_covered_divided,
+        [&table, amount, perceptual](float* c, const std::uint32_t*, std::size_t n, const float*, std::uint64_t,
+                                     std::uint64_t, float*) {
+            // The table's colours for the whole chunk first, then the blends toward them in one
+            // plain loop over the values.
+            float looked[3 * core::kCurveChunk];
+            for (std::size_t k = 0; k < n; ++k) {
+                const Rgb t = table.apply({c[3 * k], c[3 * k + 1], c[3 * k + 2]});
+                std::copy_n(t.data(), 3, looked + 3 * k);
+            }
+            for (std::size_t i = 0; i < 3 * n; ++i) {
+                const float v = c[i] + (looked[i] - c[i]) * amount;
                 c[i] = perceptual ? core::maxf(v, 0.0f) : v;
             }
         },
@@ -365,28 +366,122 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
         });
 }
 
-void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture) {
+ChromaKey chroma_key(const effects::ChromaKeySettings& s) {
     const Rgb& key = s.key;
     const float ky = core::luma709(key[0], key[1], key[2]);
-    const float kb = (key[2] - ky) / 1.8556f, kr = (key[0] - ky) / 1.5748f;
-    const int dominant = key[2] > key[0] && key[2] > key[1] ? 2 : key[0] < key[1] ? 1 : 0;
-    const float inner = s.tolerance * 0.4f;
-    const float outer = s.tolerance * 0.4f + s.softness * 0.4f + 0.0001f;
-    const float spill = s.spill;
-    core::each_curved_chunk(
-        picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_covered_straight,
-        [&](float* c, const float* p, std::uint64_t, std::uint64_t, float& na) {
-            const float y = core::luma709(c[0], c[1], c[2]);
-            const float b = (c[2] - y) / 1.8556f, r = (c[0] - y) / 1.5748f;
-            const float d = std::sqrt((r - kr) * (r - kr) + (b - kb) * (b - kb));
-            const float keep = core::step_smooth(inner, outer, d);
-            if (spill > 0) {
-                const float v = c[dominant];
-                const float m = (c[(dominant + 1) % 3] + c[(dominant + 2) % 3]) * 0.5f;
-                if (v > m)
-                    c[dominant] = m + (v - m) * (1.0f - spill);
+    ChromaKey k;
+    k.kb = (key[2] - ky) / 1.8556f;
+    k.kr = (key[0] - ky) / 1.5748f;
+    k.inner = s.tolerance * 0.4f;
+    k.outer = s.tolerance * 0.4f + s.softness * 0.4f + 0.0001f;
+    k.spill = s.spill;
+    k.dominant = key[2] > key[0] && key[2] > key[1] ? 2 : key[0] < key[1] ? 1 : 0;
+    return k;
+}
+
+void key_colours(const ChromaKey& k, float* colours, float* alpha, std::size_t n) {
+    const int d = k.dominant;
+    for (std::size_t i = 0; i < n; ++i) {
+        float* c = colours + 3 * i;
+        const float y = core::luma709(c[0], c[1], c[2]);
+        const float b = (c[2] - y) / 1.8556f, r = (c[0] - y) / 1.5748f;
+        const float distance = std::sqrt((r - k.kr) * (r - k.kr) + (b - k.kb) * (b - k.kb));
+        const float keep = core::step_smooth(k.inner, k.outer, distance);
+        if (k.spill > 0) {
+            const float v = c[d];
+            const float m = (c[(d + 1) % 3] + c[(d + 2) % 3]) * 0.5f;
+            if (v > m)
+                c[d] = m + (v - m) * (1.0f - k.spill);
+        }
+        alpha[i] *= keep;
+    }
+}
+
+// Eight colours a step, one vector a channel, key_colours' operations in its order; the colours
+// left over go through key_colours.
+[[gnu::target("avx2")]] void key_colours_avx2(const ChromaKey& k, float* colours, float* alpha, std::size_t n) {
+    // Each channel of eight colours (24 values in three vectors) in one vector: blended so that
+    // the channel has a value in each lane (the lanes marked take the second and the third vector),
+    // then put in order.
+    struct Unweave {
+        std::array<std::int32_t, 8> second, third, order;
+    };
+    static constexpr auto kChannels = [] {
+        constexpr std::uint8_t kMarks[3][2] = {{0b10010010, 0b00100100}, {0b00100100, 0b01001001},
+                                               {0b01001001, 0b10010010}};
+        std::array<Unweave, 3> out{{{{}, {}, {0, 3, 6, 1, 4, 7, 2, 5}},
+                                    {{}, {}, {1, 4, 7, 2, 5, 0, 3, 6}},
+                                    {{}, {}, {2, 5, 0, 3, 6, 1, 4, 7}}}};
+        for (int j = 0; j < 3; ++j) {
+            for (int lane = 0; lane < 8; ++lane) {
+                out[j].second[lane] = (kMarks[j][0] >> lane) & 1 ? -1 : 0;
+                out[j].third[lane] = (kMarks[j][1] >> lane) & 1 ? -1 : 0;
             }
-            na = p[3] * keep;
+        }
+        return out;
+    }();
+    __m256 second[3], third[3];
+    __m256i order[3];
+    for (int j = 0; j < 3; ++j) {
+        const Unweave& u = kChannels[j];
+        second[j] = _mm256_loadu_ps(reinterpret_cast<const float*>(u.second.data()));
+        third[j] = _mm256_loadu_ps(reinterpret_cast<const float*>(u.third.data()));
+        order[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u.order.data()));
+    }
+    const __m256 kr = _mm256_set1_ps(k.kr), kb = _mm256_set1_ps(k.kb), lo = _mm256_set1_ps(k.inner);
+    const __m256 hi = _mm256_set1_ps(k.outer), zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const bool step = k.outer <= k.inner;
+    const int d = k.dominant;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        float* c = colours + 3 * i;
+        const __m256 a = _mm256_loadu_ps(c), b = _mm256_loadu_ps(c + 8), e = _mm256_loadu_ps(c + 16);
+        __m256 ch[3];
+        for (int j = 0; j < 3; ++j)
+            ch[j] = _mm256_permutevar8x32_ps(_mm256_blendv_ps(_mm256_blendv_ps(a, b, second[j]), e, third[j]),
+                                             order[j]);
+        const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), ch[0]),
+                                                     _mm256_mul_ps(_mm256_set1_ps(0.7152f), ch[1])),
+                                       _mm256_mul_ps(_mm256_set1_ps(0.0722f), ch[2]));
+        const __m256 bd = _mm256_sub_ps(_mm256_div_ps(_mm256_sub_ps(ch[2], y), _mm256_set1_ps(1.8556f)), kb);
+        const __m256 rd = _mm256_sub_ps(_mm256_div_ps(_mm256_sub_ps(ch[0], y), _mm256_set1_ps(1.5748f)), kr);
+        const __m256 distance = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(rd, rd), _mm256_mul_ps(bd, bd)));
+        __m256 keep;
+        if (step) {
+            keep = _mm256_and_ps(_mm256_cmp_ps(distance, lo, _CMP_GE_OQ), one);
+        } else {
+            // clampf as max and min: a not-a-number position gives 0, as maxf gives it.
+            const __m256 t = _mm256_min_ps(
+                _mm256_max_ps(_mm256_div_ps(_mm256_sub_ps(distance, lo), _mm256_sub_ps(hi, lo)), zero), one);
+            keep = _mm256_mul_ps(_mm256_mul_ps(t, t),
+                                 _mm256_sub_ps(_mm256_set1_ps(3.0f), _mm256_mul_ps(_mm256_set1_ps(2.0f), t)));
+        }
+        _mm256_storeu_ps(alpha + i, _mm256_mul_ps(_mm256_loadu_ps(alpha + i), keep));
+        if (k.spill > 0) {
+            const __m256 v = ch[d];
+            const __m256 m =
+                _mm256_mul_ps(_mm256_add_ps(ch[(d + 1) % 3], ch[(d + 2) % 3]), _mm256_set1_ps(0.5f));
+            const __m256 less =
+                _mm256_add_ps(m, _mm256_mul_ps(_mm256_sub_ps(v, m), _mm256_set1_ps(1.0f - k.spill)));
+            alignas(32) float out[8];
+            _mm256_store_ps(out, _mm256_blendv_ps(v, less, _mm256_cmp_ps(v, m, _CMP_GT_OQ)));
+            for (int j = 0; j < 8; ++j)
+                c[3 * j + d] = out[j];
+        }
+    }
+    key_colours(k, colours + 3 * i, alpha + i, n - i);
+}
+
+void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture) {
+    const ChromaKey k = chroma_key(s);
+    const auto key = common::has_avx2() ? &key_colours_avx2 : &key_colours;
+    core::each_curved_chunk_at_once(
+        picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_covered_straight,
+        [&k, key](float* c, const std::uint32_t* at, std::size_t n, const float* row, std::uint64_t x0,
+                  std::uint64_t, float* alpha) {
+            for (std::size_t i = 0; i < n; ++i)
+                alpha[i] = row[(x0 + at[i]) * 4 + 3];
+            key(k, c, alpha, n);
         },
         [](float* p, const float* c, float na) {
             for (int i = 0; i < 3; ++i)

@@ -39,6 +39,18 @@ void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width
 void apply_levels(const effects::LevelsSettings& s, LinearFrame& picture);
 void apply_lut(const effects::LutSettings& s, LinearFrame& picture);
 void apply_chroma_key(const effects::ChromaKeySettings& s, LinearFrame& picture);
+// What the chroma key derives from its settings: the key's two colour differences, the distances
+// where keeping starts and is whole, the spill taken out and the key's dominant channel.
+struct ChromaKey {
+    float kb, kr, inner, outer, spill;
+    int dominant;
+};
+ChromaKey chroma_key(const effects::ChromaKeySettings& s);
+// The key over n straight encoded colours (three floats each) and their alphas: each colour's
+// spill taken out and its alpha scaled by how much of it is kept. The AVX2 form gives the same
+// bits; only to be called when `common::has_avx2()`.
+void key_colours(const ChromaKey& k, float* colours, float* alpha, std::size_t n);
+void key_colours_avx2(const ChromaKey& k, float* colours, float* alpha, std::size_t n);
 // On the calling thread, like levels.
 void apply_curves(const effects::CurvesSettings& s, LinearFrame& picture);
 

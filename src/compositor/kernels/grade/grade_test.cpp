@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -239,6 +240,36 @@ TEST(ColorCorrect, WideRowsGiveTheBaselineBits) {
             correct_row_avx2(cc, &wide.pixels[wide.index(0, y)], f.width);
         }
         EXPECT_TRUE(same_bits(narrow, wide)) << s.exposure;
+    }
+}
+
+// The AVX2 key must give the baseline's bits for every key colour's dominant channel, with and
+// without spill, for a softness that makes the edge a step, and for values that are not numbers,
+// negative or past 1, with a count that leaves colours after the last eight.
+TEST(ChromaKey, WideKeyGivesTheBaselineBits) {
+    if (!common::has_avx2()) GTEST_SKIP() << "this processor has no AVX2";
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float odd[] = {nan, inf, -inf, -0.0f, 0.0f, 1e-40f, -0.5f, 1.0f, 1.5f, 40.0f};
+    constexpr std::size_t kCount = 8 * 9 + 5;
+    std::vector<float> colours(3 * kCount), alpha(kCount);
+    std::uint32_t r = 12345;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        r = r * 1664525u + 1013904223u;
+        colours[i] = i % 7 == 3 ? odd[(i / 7) % std::size(odd)] : static_cast<float>(r >> 8) / 16777216.0f;
+    }
+    for (std::size_t i = 0; i < kCount; ++i)
+        alpha[i] = i % 5 == 0 ? odd[i % std::size(odd)] : static_cast<float>(i) / kCount;
+    for (const effects::ChromaKeySettings& s :
+         {effects::ChromaKeySettings{.key = {0.1f, 0.8f, 0.2f}, .tolerance = 0.3f, .softness = 0.2f, .spill = 0.5f},
+          effects::ChromaKeySettings{.key = {0.9f, 0.2f, 0.1f}, .tolerance = 0.1f, .softness = 0.6f, .spill = 1},
+          effects::ChromaKeySettings{.key = {0.2f, 0.1f, 0.9f}, .tolerance = 0.2f, .softness = 0.1f, .spill = 0.3f},
+          effects::ChromaKeySettings{.key = {0, 1, 0}, .tolerance = 0.4f, .softness = -1, .spill = 0}}) {
+        const ChromaKey k = chroma_key(s);
+        std::vector<float> narrow = colours, wide = colours, narrow_alpha = alpha, wide_alpha = alpha;
+        key_colours(k, narrow.data(), narrow_alpha.data(), kCount);
+        key_colours_avx2(k, wide.data(), wide_alpha.data(), kCount);
+        EXPECT_EQ(std::memcmp(narrow.data(), wide.data(), narrow.size() * sizeof(float)), 0) << k.dominant;
+        EXPECT_EQ(std::memcmp(narrow_alpha.data(), wide_alpha.data(), kCount * sizeof(float)), 0) << k.dominant;
     }
 }
 

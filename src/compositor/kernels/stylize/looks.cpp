@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace compositor::kernels::stylize {
 namespace {
@@ -100,18 +101,27 @@ void apply_noise(const effects::NoiseSettings& s, LinearFrame& picture) {
     const float k = clampf(s.amount, 0, 1) * 0.5f;
     if (!(k > 0)) return;
     const std::uint32_t seed = s.seed;
-    const bool colour = s.color;
-    each_visible_straight(picture, [=](Rgb& c, std::uint64_t x, std::uint64_t y) {
-        // Grain is tied to picture coordinates; they wrap as the hash takes 32-bit patterns.
-        const auto xi = static_cast<std::int32_t>(static_cast<std::uint32_t>(x));
-        const auto yi = static_cast<std::int32_t>(static_cast<std::uint32_t>(y));
-        const float nr = (core::hash01(xi, yi, seed) - 0.5f) * k;
-        const float ng = colour ? (core::hash01(xi, yi, seed + 1u) - 0.5f) * k : nr;
-        const float nb = colour ? (core::hash01(xi, yi, seed + 2u) - 0.5f) * k : nr;
-        c[0] += nr;
-        c[1] += ng;
-        c[2] += nb;
-    });
+    // One walk for grey grain and one for coloured, each without a choice in its loop.
+    const auto grain = [&](auto coloured) {
+        each_visible_straight(picture, [=](Rgb& c, std::uint64_t x, std::uint64_t y) {
+            // Grain is tied to picture coordinates; they wrap as the hash takes 32-bit patterns.
+            const auto xi = static_cast<std::int32_t>(static_cast<std::uint32_t>(x));
+            const auto yi = static_cast<std::int32_t>(static_cast<std::uint32_t>(y));
+            const float nr = (core::hash01(xi, yi, seed) - 0.5f) * k;
+            float ng = nr, nb = nr;
+            if constexpr (decltype(coloured)::value) {
+                ng = (core::hash01(xi, yi, seed + 1u) - 0.5f) * k;
+                nb = (core::hash01(xi, yi, seed + 2u) - 0.5f) * k;
+            }
+            c[0] += nr;
+            c[1] += ng;
+            c[2] += nb;
+        });
+    };
+    if (s.color)
+        grain(std::true_type{});
+    else
+        grain(std::false_type{});
 }
 
 void apply_vignette(const effects::VignetteSettings& s, LinearFrame& picture, const EffectContext& ctx) {
@@ -159,21 +169,38 @@ void apply_tone_map(const effects::ToneMapSettings& s, LinearFrame& picture) {
     const float k = clampf(s.amount, 0, 1);
     if (!(k > 0)) return;
     const std::vector<Rgb>& cs = s.colors;
-    each_visible_straight(picture, [&cs, k](Rgb& c, auto, auto) {
-        const float l = clampf(luma(c), 0, 1);
+    if (cs.size() == 1) {
+        const Rgb t = cs[0];
+        each_visible_straight(picture, [t, k](Rgb& c, auto, auto) { toward(c, t, k); });
+        return;
+    }
+    // The map's colours at luma 0, ½ and 1 (a grey ramp without colours), taken per channel as
+    // selections, so that the loops have no choice to make.
+    const bool ramp = cs.empty();
+    const Rgb low = ramp ? Rgb{0, 0, 0} : cs[0];
+    const Rgb high = ramp ? Rgb{1, 1, 1} : cs[cs.size() == 2 ? 1 : 2];
+    const auto blend = [](const Rgb& a, const Rgb& b, float f) {
         Rgb t;
-        if (cs.empty()) {
-            t = {l, l, l};
-        } else if (cs.size() == 1) {
-            t = cs[0];
-        } else {
-            const bool two = cs.size() == 2;
-            const Rgb& a = two || l < 0.5f ? cs[0] : cs[1];
-            const Rgb& b = two || l < 0.5f ? cs[1] : cs[2];
-            const float f = two ? l : l < 0.5f ? 2.0f * l : 2.0f * l - 1.0f;
-            for (int i = 0; i < 3; ++i) t[i] = a[i] + (b[i] - a[i]) * f;
+        for (int i = 0; i < 3; ++i)
+            t[i] = a[i] + (b[i] - a[i]) * f;
+        return t;
+    };
+    if (ramp || cs.size() == 2) {
+        each_visible_straight(picture, [=](Rgb& c, auto, auto) {
+            toward(c, blend(low, high, clampf(luma(c), 0, 1)), k);
+        });
+        return;
+    }
+    const Rgb mid = cs[1];
+    each_visible_straight(picture, [=](Rgb& c, auto, auto) {
+        const float l = clampf(luma(c), 0, 1);
+        const bool lower = l < 0.5f;
+        Rgb a, b;
+        for (int i = 0; i < 3; ++i) {
+            a[i] = lower ? low[i] : mid[i];
+            b[i] = lower ? mid[i] : high[i];
         }
-        toward(c, t, k);
+        toward(c, blend(a, b, lower ? 2.0f * l : 2.0f * l - 1.0f), k);
     });
 }
 
@@ -184,7 +211,7 @@ void apply_photo_filter(const effects::PhotoFilterSettings& s, LinearFrame& pict
     each_visible_straight(picture, [&colour, k](Rgb& c, auto, auto) {
         const float l = luma(c);
         Rgb t{c[0] * colour[0], c[1] * colour[1], c[2] * colour[2]};
-        const float lt = std::fmax(luma(t), 0.0001f);
+        const float lt = core::maxf(luma(t), 0.0001f);
         for (float& v : t) v = v * (l / lt);
         toward(c, t, k);
     });

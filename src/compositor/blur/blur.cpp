@@ -97,9 +97,12 @@ void running_step(float* __restrict sum, float* __restrict out, const float* ent
 
 constexpr size_t kPiece = 1024;
 
-// Every row convolved with the kernel, edges held: the row is copied with r edge pixels repeated
-// on each side, so every tap reads a plain shifted run.
-void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel) {
+// Every row convolved with the kernel, edges held, into the frame. make(y, to) writes row y of the
+// picture to blur (the frame's own row, or one made as it is needed) into a copy of the row with r
+// edge pixels repeated on each side, so every tap reads a plain shifted run; ahead(y) is where
+// the values it reads for row y lie, row_len of them.
+template <typename MakeRow, typename Ahead>
+void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel, const MakeRow& make, const Ahead& ahead) {
     const size_t ch = static_cast<size_t>(frame.channels);
     const size_t width = static_cast<size_t>(frame.width);
     const size_t row_len = width * ch;
@@ -107,18 +110,19 @@ void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel) {
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, frame.height),
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {
                           std::vector<float> padded((width + 2 * r) * ch);
+                          float* inside = padded.data() + r * ch;
                           for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) {
-                              float* row = frame.pixels + y * row_len;
+                              make(y, inside);
                               for (size_t i = 0; i < r; ++i) {
-                                  std::copy_n(row, ch, padded.data() + i * ch);
-                                  std::copy_n(row + row_len - ch, ch, padded.data() + (r + width + i) * ch);
+                                  std::copy_n(inside, ch, padded.data() + i * ch);
+                                  std::copy_n(inside + row_len - ch, ch, padded.data() + (r + width + i) * ch);
                               }
-                              std::copy_n(row, row_len, padded.data() + r * ch);
+                              float* row = frame.pixels + y * row_len;
                               // In pieces that stay in the first-level cache while every tap is added.
                               // Meanwhile the next row is fetched piece by piece, so that reading
-                              // the frame overlaps the arithmetic instead of waiting before it.
+                              // it overlaps the arithmetic instead of waiting before it.
                               const char* next =
-                                  y + 1 < frame.height ? reinterpret_cast<const char*>(row + row_len) : nullptr;
+                                  y + 1 < frame.height ? reinterpret_cast<const char*>(ahead(y + 1)) : nullptr;
                               for (size_t b = 0; b < row_len; b += kPiece) {
                                   const size_t len = std::min(kPiece, row_len - b);
                                   if (next != nullptr) {
@@ -259,10 +263,11 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, 
                       const float* source) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
     const std::int64_t r = static_cast<std::int64_t>(kernel.size() / 2);
-    // Made from the source, a strip's rows may also be cut into bands that run apart, each
-    // making the r rows above it again: enough tasks that a thread held up elsewhere on a busy
+    // Made from the source or handed on (the frame is then only read), a strip's rows may also be
+    // cut into bands that run apart, each taking the r rows above it again: enough tasks that a thread held up elsewhere on a busy
     // machine leaves little of the frame to the others at the end.
-    const std::int64_t bands = source != nullptr ? std::max<std::int64_t>(1, height / kBand) : 1;
+    const std::int64_t bands =
+        source != nullptr || pieces != nullptr ? std::max<std::int64_t>(1, height / kBand) : 1;
     each_strip(frame, static_cast<size_t>(bands), [&](size_t c0, size_t n, size_t band) {
         const std::int64_t y0 = height * static_cast<std::int64_t>(band) / bands;
         const std::int64_t y1 = height * static_cast<std::int64_t>(band + 1) / bands;
@@ -526,7 +531,10 @@ void blur_from(const float* source, const PixelRows& frame, float sigma, const B
             convolve_columns(frame, kernel, pieces, source);
             return;
         }
-        convolve_rows(frame, kernel);
+        const size_t row_len = static_cast<size_t>(frame.width * frame.channels);
+        const auto row = [&](std::uint64_t y) { return frame.pixels + y * row_len; };
+        convolve_rows(
+            frame, kernel, [&](std::uint64_t y, float* to) { std::copy_n(row(y), row_len, to); }, row);
         convolve_columns(frame, kernel, nullptr, nullptr);
         return;
     }
@@ -566,6 +574,38 @@ void gaussian_blur(const float* source, PixelRows buffer, float sigma, const Blu
         return;
     }
     blur_from(source, buffer, sigma, &pieces);
+}
+
+void gaussian_blur(const MadeRows& source, PixelRows buffer, float sigma, const BlurredPieces& pieces) {
+    check_channels(buffer);
+    if (buffer.width == 0 || buffer.height == 0) {
+        return;
+    }
+    const size_t row_len = static_cast<size_t>(buffer.width * buffer.channels);
+    const auto row = [&](std::uint64_t y) { return buffer.pixels + y * row_len; };
+    // Every row made into the buffer, and handed on as it is when there is no blur.
+    const auto make_all = [&](bool hand_on) {
+        tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, buffer.height), [&](const auto& rows) {
+            for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) {
+                source.make(y, row(y));
+                if (hand_on) pieces(y, 0, row_len, row(y));
+            }
+        });
+    };
+    if (!(sigma >= 0.3f)) {
+        make_all(true);
+        return;
+    }
+    if (sigma <= 8.0f) {
+        const std::vector<float> kernel = raster_core::blend::gaussian_kernel(sigma);
+        convolve_rows(buffer, kernel, source.make, [&](std::uint64_t y) {
+            return source.from != nullptr ? source.from + y * row_len : nullptr;
+        });
+        convolve_columns(buffer, kernel, &pieces, nullptr);
+        return;
+    }
+    make_all(false);
+    blur_from(buffer.pixels, buffer, sigma, &pieces);
 }
 
 void gaussian_blur(LinearFrame& frame, float sigma) {

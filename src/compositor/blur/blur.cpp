@@ -87,6 +87,21 @@ void taps_across(const float* const* rows, float* __restrict out, size_t n, cons
     tap_sums([&](size_t t) { return rows[t]; }, out, n, w, taps);
 }
 
+// Rows of the column pass made together: out[m][i] = Σ_t rows[t + m][i] · w[t] for m below kRows.
+// Block by block, so that the rows' runs of a block that the next output row reads again are still
+// in the first-level cache (a window's whole rows are not).
+constexpr size_t kRows = 4;
+
+ZVP_BLUR_CLONES
+void taps_across_rows(const float* const* rows, float* const* out, size_t n, const float* __restrict w, size_t taps) {
+    for (size_t b = 0; b < n; b += kBlock) {
+        const size_t len = std::min(kBlock, n - b);
+        for (size_t m = 0; m < kRows; ++m) {
+            tap_sums([&](size_t t) { return rows[t + m] + b; }, out[m] + b, len, w, taps);
+        }
+    }
+}
+
 ZVP_BLUR_CLONES
 void running_step(float* __restrict sum, float* __restrict out, const float* enter, const float* leave, size_t n, float count) {
     for (size_t i = 0; i < n; ++i) {
@@ -281,17 +296,34 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, 
                 strip.copy(y, to);
             }
         };
-        const Window window(static_cast<std::uint64_t>(2 * r), frame.height, n);
-        for (std::int64_t y = std::max<std::int64_t>(0, y0 - r); y < std::min(y0 + r, height); ++y) {
-            enter(y, window.at(y));
-        }
+        constexpr std::int64_t together = static_cast<std::int64_t>(kRows);
+        const Window window(static_cast<std::uint64_t>(2 * r + together - 1), frame.height, n);
+        std::int64_t entered = std::max<std::int64_t>(0, y0 - r);
+        const auto enter_to = [&](std::int64_t last) {
+            for (; entered <= std::min(last, height - 1); ++entered) enter(entered, window.at(entered));
+        };
+        enter_to(y0 + r - 1);
         std::vector<const float*> rows(kernel.size());
         // Away from the top and bottom the taps' rows are one run of the ring (the window then
-        // holds exactly 2r + 1 rows).
+        // holds exactly 2r + kRows rows).
         const std::vector<const float*> ring = window.twice_round();
-        std::vector<float> piece(pieces != nullptr ? n : 0);
+        std::vector<float> piece(pieces != nullptr ? n * kRows : 0);
         for (std::int64_t y = y0; y < y1; ++y) {
-            if (y + r < height) enter(y + r, window.at(y + r));
+            if (y >= r && y + together <= y1 && y + together - 1 + r < height) {
+                enter_to(y + together - 1 + r);
+                float* out[kRows];
+                for (size_t m = 0; m < kRows; ++m) {
+                    out[m] = pieces == nullptr ? strip.at(y + static_cast<std::int64_t>(m)) : piece.data() + m * n;
+                }
+                taps_across_rows(ring.data() + static_cast<size_t>(y - r) % window.slots(), out, n, kernel.data(),
+                                 kernel.size());
+                for (size_t m = 0; pieces != nullptr && m < kRows; ++m) {
+                    (*pieces)(static_cast<std::uint64_t>(y) + m, c0, n, out[m]);
+                }
+                y += together - 1;
+                continue;
+            }
+            enter_to(y + r);
             const float* const* taps = rows.data();
             if (y >= r && y + r < height) {
                 taps = ring.data() + static_cast<size_t>(y - r) % window.slots();

@@ -88,13 +88,54 @@ void taps_across(const float* const* rows, float* __restrict out, size_t n, cons
 }
 
 // Rows of the column pass made together: out[m][i] = Σ_t rows[t + m][i] · w[t] for m below kRows.
-// Block by block, so that the rows' runs of a block that the next output row reads again are still
-// in the first-level cache (a window's whole rows are not).
 constexpr size_t kRows = 4;
 
+// Sixteen values of each of the four rows, from value b on: each source row's two vectors are read
+// once for all four sums they are a tap of (row j is tap j - m of output m), and each sum still
+// adds its terms in tap order, from 0. Needs at least kRows taps.
+[[gnu::always_inline]] inline void four_rows(const float* const* rows, float* const* out, size_t b,
+                                             const float* __restrict weights, size_t taps) {
+    // Taken as new for each block: the weights of the first and last rows, held in registers from
+    // one block to the next, left too few for the sums of the loop.
+    const float* w = weights;
+    asm("" : "+r"(w));
+    const auto at = [&](size_t j) { return reinterpret_cast<const LanesAt*>(rows[j] + b); };
+    Lanes a0 = {}, b0 = {}, a1 = {}, b1 = {}, a2 = {}, b2 = {}, a3 = {}, b3 = {};
+    Lanes u = at(0)[0], v = at(0)[1];
+    a0 += u * w[0], b0 += v * w[0];
+    u = at(1)[0], v = at(1)[1];
+    a0 += u * w[1], b0 += v * w[1], a1 += u * w[0], b1 += v * w[0];
+    u = at(2)[0], v = at(2)[1];
+    a0 += u * w[2], b0 += v * w[2], a1 += u * w[1], b1 += v * w[1], a2 += u * w[0], b2 += v * w[0];
+#pragma GCC unroll 1
+    for (size_t j = 3; j < taps; ++j) {
+        u = at(j)[0], v = at(j)[1];
+        const float w0 = w[j], w1 = w[j - 1], w2 = w[j - 2], w3 = w[j - 3];
+        a0 += u * w0, b0 += v * w0;
+        a1 += u * w1, b1 += v * w1;
+        a2 += u * w2, b2 += v * w2;
+        a3 += u * w3, b3 += v * w3;
+    }
+    const size_t t = taps;
+    u = at(t)[0], v = at(t)[1];
+    a1 += u * w[t - 1], b1 += v * w[t - 1], a2 += u * w[t - 2], b2 += v * w[t - 2], a3 += u * w[t - 3], b3 += v * w[t - 3];
+    u = at(t + 1)[0], v = at(t + 1)[1];
+    a2 += u * w[t - 1], b2 += v * w[t - 1], a3 += u * w[t - 2], b3 += v * w[t - 2];
+    u = at(t + 2)[0], v = at(t + 2)[1];
+    a3 += u * w[t - 1], b3 += v * w[t - 1];
+    const Lanes sums[kRows][2] = {{a0, b0}, {a1, b1}, {a2, b2}, {a3, b3}};
+    for (size_t m = 0; m < kRows; ++m) {
+        for (size_t k = 0; k < 2; ++k) *reinterpret_cast<LanesAt*>(out[m] + b + k * kLanes) = sums[m][k];
+    }
+}
+
+// The rest block by block, so that the rows' runs of a block that the next output row reads again
+// are still in the first-level cache (a window's whole rows are not).
 ZVP_BLUR_CLONES
 void taps_across_rows(const float* const* rows, float* const* out, size_t n, const float* __restrict w, size_t taps) {
-    for (size_t b = 0; b < n; b += kBlock) {
+    size_t b = 0;
+    for (; taps >= kRows && b + 2 * kLanes <= n; b += 2 * kLanes) four_rows(rows, out, b, w, taps);
+    for (; b < n; b += kBlock) {
         const size_t len = std::min(kBlock, n - b);
         for (size_t m = 0; m < kRows; ++m) {
             tap_sums([&](size_t t) { return rows[t + m] + b; }, out[m] + b, len, w, taps);

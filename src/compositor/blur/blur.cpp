@@ -165,13 +165,14 @@ void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel, con
     const size_t r = kernel.size() / 2;
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, frame.height),
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {
-                          std::vector<float> padded((width + 2 * r) * ch);
-                          float* inside = padded.data() + r * ch;
+                          // Every value is written before it is read: the row, then its edges.
+                          const auto padded = std::make_unique_for_overwrite<float[]>((width + 2 * r) * ch);
+                          float* inside = padded.get() + r * ch;
                           for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) {
                               make(y, inside);
                               for (size_t i = 0; i < r; ++i) {
-                                  std::copy_n(inside, ch, padded.data() + i * ch);
-                                  std::copy_n(inside + row_len - ch, ch, padded.data() + (r + width + i) * ch);
+                                  std::copy_n(inside, ch, padded.get() + i * ch);
+                                  std::copy_n(inside + row_len - ch, ch, padded.get() + (r + width + i) * ch);
                               }
                               float* row = frame.pixels + y * row_len;
                               // In pieces that stay in the first-level cache while every tap is added.
@@ -186,7 +187,7 @@ void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel, con
                                           __builtin_prefetch(next + b * sizeof(float) + at, 0, 2);
                                       }
                                   }
-                                  taps_along(padded.data() + b, row + b, len, ch, kernel.data(), kernel.size());
+                                  taps_along(padded.get() + b, row + b, len, ch, kernel.data(), kernel.size());
                               }
                           }
                       });

@@ -106,7 +106,8 @@ constexpr size_t kRows = 4;
     u = at(1)[0], v = at(1)[1];
     a0 += u * w[1], b0 += v * w[1], a1 += u * w[0], b1 += v * w[0];
     u = at(2)[0], v = at(2)[1];
-    a0 += u * w[2], b0 += v * w[2], a1 += u * w[1], b1 += v * w[1], a2 += u * w[0], b2 += v * w[0];
+    a0 += u * w[2], b0 += v * w[2], a1 += u * w[1], b1 += v * w[1];
+    a2 += u * w[0], b2 += v * w[0];
 #pragma GCC unroll 1
     for (size_t j = 3; j < taps; ++j) {
         u = at(j)[0], v = at(j)[1];
@@ -118,7 +119,8 @@ constexpr size_t kRows = 4;
     }
     const size_t t = taps;
     u = at(t)[0], v = at(t)[1];
-    a1 += u * w[t - 1], b1 += v * w[t - 1], a2 += u * w[t - 2], b2 += v * w[t - 2], a3 += u * w[t - 3], b3 += v * w[t - 3];
+    a1 += u * w[t - 1], b1 += v * w[t - 1], a2 += u * w[t - 2], b2 += v * w[t - 2];
+    a3 += u * w[t - 3], b3 += v * w[t - 3];
     u = at(t + 1)[0], v = at(t + 1)[1];
     a2 += u * w[t - 1], b2 += v * w[t - 1], a3 += u * w[t - 2], b3 += v * w[t - 2];
     u = at(t + 2)[0], v = at(t + 2)[1];
@@ -321,8 +323,8 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, 
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
     const std::int64_t r = static_cast<std::int64_t>(kernel.size() / 2);
     // Made from the source or handed on (the frame is then only read), a strip's rows may also be
-    // cut into bands that run apart, each taking the r rows above it again: enough tasks that a thread held up elsewhere on a busy
-    // machine leaves little of the frame to the others at the end.
+    // cut into bands that run apart, each taking the r rows above it again: enough tasks that a
+    // thread held up elsewhere on a busy machine leaves little of the frame to the others at the end.
     const std::int64_t bands =
         source != nullptr || pieces != nullptr ? std::max<std::int64_t>(1, height / kBand) : 1;
     each_strip(frame, static_cast<size_t>(bands), [&](size_t c0, size_t n, size_t band) {

@@ -379,6 +379,8 @@ void print_goals(const std::map<std::string, double>& ms) {
          "a step"},
         {"denoise", "25 weighted taps a pixel (its 5 x 5 window), eight pixels a step"},
         {"sharpen", "13 row taps and 13 column taps a value (radius 2), the frame read once and written once"},
+        {"glow", "49 row taps and 49 column taps a value (radius 8) over a threshold's smooth step, the frame read "
+                 "twice and written once, the row pass written and read once"},
         {"turbulence", "two 2-octave fractal noises (32 hashed corners, eight pixels a step) and a bilinear read a pixel"},
         {"bevel", "an alpha blur, then the sRGB curves' tables both ways a pixel"},
         {"vignette", "the sRGB curves' tables both ways a pixel"},

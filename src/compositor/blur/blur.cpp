@@ -87,6 +87,64 @@ void taps_across(const float* const* rows, float* __restrict out, size_t n, cons
     tap_sums([&](size_t t) { return rows[t]; }, out, n, w, taps);
 }
 
+// Rows of the column pass made together: out[m][i] = Σ_t rows[t + m][i] · w[t] for m below kRows.
+constexpr size_t kRows = 4;
+
+// Sixteen values of each of the four rows, from value b on: each source row's two vectors are read
+// once for all four sums they are a tap of (row j is tap j - m of output m), and each sum still
+// adds its terms in tap order, from 0. Needs at least kRows taps.
+[[gnu::always_inline]] inline void four_rows(const float* const* rows, float* const* out, size_t b,
+                                             const float* __restrict weights, size_t taps) {
+    // Taken as new for each block: the weights of the first and last rows, held in registers from
+    // one block to the next, left too few for the sums of the loop.
+    const float* w = weights;
+    asm("" : "+r"(w));
+    const auto at = [&](size_t j) { return reinterpret_cast<const LanesAt*>(rows[j] + b); };
+    Lanes a0 = {}, b0 = {}, a1 = {}, b1 = {}, a2 = {}, b2 = {}, a3 = {}, b3 = {};
+    Lanes u = at(0)[0], v = at(0)[1];
+    a0 += u * w[0], b0 += v * w[0];
+    u = at(1)[0], v = at(1)[1];
+    a0 += u * w[1], b0 += v * w[1], a1 += u * w[0], b1 += v * w[0];
+    u = at(2)[0], v = at(2)[1];
+    a0 += u * w[2], b0 += v * w[2], a1 += u * w[1], b1 += v * w[1];
+    a2 += u * w[0], b2 += v * w[0];
+#pragma GCC unroll 1
+    for (size_t j = 3; j < taps; ++j) {
+        u = at(j)[0], v = at(j)[1];
+        const float w0 = w[j], w1 = w[j - 1], w2 = w[j - 2], w3 = w[j - 3];
+        a0 += u * w0, b0 += v * w0;
+        a1 += u * w1, b1 += v * w1;
+        a2 += u * w2, b2 += v * w2;
+        a3 += u * w3, b3 += v * w3;
+    }
+    const size_t t = taps;
+    u = at(t)[0], v = at(t)[1];
+    a1 += u * w[t - 1], b1 += v * w[t - 1], a2 += u * w[t - 2], b2 += v * w[t - 2];
+    a3 += u * w[t - 3], b3 += v * w[t - 3];
+    u = at(t + 1)[0], v = at(t + 1)[1];
+    a2 += u * w[t - 1], b2 += v * w[t - 1], a3 += u * w[t - 2], b3 += v * w[t - 2];
+    u = at(t + 2)[0], v = at(t + 2)[1];
+    a3 += u * w[t - 1], b3 += v * w[t - 1];
+    const Lanes sums[kRows][2] = {{a0, b0}, {a1, b1}, {a2, b2}, {a3, b3}};
+    for (size_t m = 0; m < kRows; ++m) {
+        for (size_t k = 0; k < 2; ++k) *reinterpret_cast<LanesAt*>(out[m] + b + k * kLanes) = sums[m][k];
+    }
+}
+
+// The rest block by block, so that the rows' runs of a block that the next output row reads again
+// are still in the first-level cache (a window's whole rows are not).
+ZVP_BLUR_CLONES
+void taps_across_rows(const float* const* rows, float* const* out, size_t n, const float* __restrict w, size_t taps) {
+    size_t b = 0;
+    for (; taps >= kRows && b + 2 * kLanes <= n; b += 2 * kLanes) four_rows(rows, out, b, w, taps);
+    for (; b < n; b += kBlock) {
+        const size_t len = std::min(kBlock, n - b);
+        for (size_t m = 0; m < kRows; ++m) {
+            tap_sums([&](size_t t) { return rows[t + m] + b; }, out[m] + b, len, w, taps);
+        }
+    }
+}
+
 ZVP_BLUR_CLONES
 void running_step(float* __restrict sum, float* __restrict out, const float* enter, const float* leave, size_t n, float count) {
     for (size_t i = 0; i < n; ++i) {
@@ -97,28 +155,33 @@ void running_step(float* __restrict sum, float* __restrict out, const float* ent
 
 constexpr size_t kPiece = 1024;
 
-// Every row convolved with the kernel, edges held: the row is copied with r edge pixels repeated
-// on each side, so every tap reads a plain shifted run.
-void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel) {
+// Every row convolved with the kernel, edges held, into the frame. make(y, to) writes row y of the
+// picture to blur (the frame's own row, or one made as it is needed) into a copy of the row with r
+// edge pixels repeated on each side, so every tap reads a plain shifted run; ahead(y) is where
+// the values it reads for row y lie, row_len of them.
+template <typename MakeRow, typename Ahead>
+void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel, const MakeRow& make, const Ahead& ahead) {
     const size_t ch = static_cast<size_t>(frame.channels);
     const size_t width = static_cast<size_t>(frame.width);
     const size_t row_len = width * ch;
     const size_t r = kernel.size() / 2;
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, frame.height),
                       [&](const tbb::blocked_range<std::uint64_t>& rows) {
-                          std::vector<float> padded((width + 2 * r) * ch);
+                          // Every value is written before it is read: the row, then its edges.
+                          const auto padded = std::make_unique_for_overwrite<float[]>((width + 2 * r) * ch);
+                          float* inside = padded.get() + r * ch;
                           for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) {
-                              float* row = frame.pixels + y * row_len;
+                              make(y, inside);
                               for (size_t i = 0; i < r; ++i) {
-                                  std::copy_n(row, ch, padded.data() + i * ch);
-                                  std::copy_n(row + row_len - ch, ch, padded.data() + (r + width + i) * ch);
+                                  std::copy_n(inside, ch, padded.get() + i * ch);
+                                  std::copy_n(inside + row_len - ch, ch, padded.get() + (r + width + i) * ch);
                               }
-                              std::copy_n(row, row_len, padded.data() + r * ch);
+                              float* row = frame.pixels + y * row_len;
                               // In pieces that stay in the first-level cache while every tap is added.
                               // Meanwhile the next row is fetched piece by piece, so that reading
-                              // the frame overlaps the arithmetic instead of waiting before it.
+                              // it overlaps the arithmetic instead of waiting before it.
                               const char* next =
-                                  y + 1 < frame.height ? reinterpret_cast<const char*>(row + row_len) : nullptr;
+                                  y + 1 < frame.height ? reinterpret_cast<const char*>(ahead(y + 1)) : nullptr;
                               for (size_t b = 0; b < row_len; b += kPiece) {
                                   const size_t len = std::min(kPiece, row_len - b);
                                   if (next != nullptr) {
@@ -126,7 +189,7 @@ void convolve_rows(const PixelRows& frame, const std::vector<float>& kernel) {
                                           __builtin_prefetch(next + b * sizeof(float) + at, 0, 2);
                                       }
                                   }
-                                  taps_along(padded.data() + b, row + b, len, ch, kernel.data(), kernel.size());
+                                  taps_along(padded.get() + b, row + b, len, ch, kernel.data(), kernel.size());
                               }
                           }
                       });
@@ -259,10 +322,11 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, 
                       const float* source) {
     const std::int64_t height = static_cast<std::int64_t>(frame.height);
     const std::int64_t r = static_cast<std::int64_t>(kernel.size() / 2);
-    // Made from the source, a strip's rows may also be cut into bands that run apart, each
-    // making the r rows above it again: enough tasks that a thread held up elsewhere on a busy
-    // machine leaves little of the frame to the others at the end.
-    const std::int64_t bands = source != nullptr ? std::max<std::int64_t>(1, height / kBand) : 1;
+    // Made from the source or handed on (the frame is then only read), a strip's rows may also be
+    // cut into bands that run apart, each taking the r rows above it again: enough tasks that a
+    // thread held up elsewhere on a busy machine leaves little of the frame to the others at the end.
+    const std::int64_t bands =
+        source != nullptr || pieces != nullptr ? std::max<std::int64_t>(1, height / kBand) : 1;
     each_strip(frame, static_cast<size_t>(bands), [&](size_t c0, size_t n, size_t band) {
         const std::int64_t y0 = height * static_cast<std::int64_t>(band) / bands;
         const std::int64_t y1 = height * static_cast<std::int64_t>(band + 1) / bands;
@@ -276,17 +340,34 @@ void convolve_columns(const PixelRows& frame, const std::vector<float>& kernel, 
                 strip.copy(y, to);
             }
         };
-        const Window window(static_cast<std::uint64_t>(2 * r), frame.height, n);
-        for (std::int64_t y = std::max<std::int64_t>(0, y0 - r); y < std::min(y0 + r, height); ++y) {
-            enter(y, window.at(y));
-        }
+        constexpr std::int64_t together = static_cast<std::int64_t>(kRows);
+        const Window window(static_cast<std::uint64_t>(2 * r + together - 1), frame.height, n);
+        std::int64_t entered = std::max<std::int64_t>(0, y0 - r);
+        const auto enter_to = [&](std::int64_t last) {
+            for (; entered <= std::min(last, height - 1); ++entered) enter(entered, window.at(entered));
+        };
+        enter_to(y0 + r - 1);
         std::vector<const float*> rows(kernel.size());
         // Away from the top and bottom the taps' rows are one run of the ring (the window then
-        // holds exactly 2r + 1 rows).
+        // holds exactly 2r + kRows rows).
         const std::vector<const float*> ring = window.twice_round();
-        std::vector<float> piece(pieces != nullptr ? n : 0);
+        std::vector<float> piece(pieces != nullptr ? n * kRows : 0);
         for (std::int64_t y = y0; y < y1; ++y) {
-            if (y + r < height) enter(y + r, window.at(y + r));
+            if (y >= r && y + together <= y1 && y + together - 1 + r < height) {
+                enter_to(y + together - 1 + r);
+                float* out[kRows];
+                for (size_t m = 0; m < kRows; ++m) {
+                    out[m] = pieces == nullptr ? strip.at(y + static_cast<std::int64_t>(m)) : piece.data() + m * n;
+                }
+                taps_across_rows(ring.data() + static_cast<size_t>(y - r) % window.slots(), out, n, kernel.data(),
+                                 kernel.size());
+                for (size_t m = 0; pieces != nullptr && m < kRows; ++m) {
+                    (*pieces)(static_cast<std::uint64_t>(y) + m, c0, n, out[m]);
+                }
+                y += together - 1;
+                continue;
+            }
+            enter_to(y + r);
             const float* const* taps = rows.data();
             if (y >= r && y + r < height) {
                 taps = ring.data() + static_cast<size_t>(y - r) % window.slots();
@@ -526,7 +607,10 @@ void blur_from(const float* source, const PixelRows& frame, float sigma, const B
             convolve_columns(frame, kernel, pieces, source);
             return;
         }
-        convolve_rows(frame, kernel);
+        const size_t row_len = static_cast<size_t>(frame.width * frame.channels);
+        const auto row = [&](std::uint64_t y) { return frame.pixels + y * row_len; };
+        convolve_rows(
+            frame, kernel, [&](std::uint64_t y, float* to) { std::copy_n(row(y), row_len, to); }, row);
         convolve_columns(frame, kernel, nullptr, nullptr);
         return;
     }
@@ -566,6 +650,38 @@ void gaussian_blur(const float* source, PixelRows buffer, float sigma, const Blu
         return;
     }
     blur_from(source, buffer, sigma, &pieces);
+}
+
+void gaussian_blur(const MadeRows& source, PixelRows buffer, float sigma, const BlurredPieces& pieces) {
+    check_channels(buffer);
+    if (buffer.width == 0 || buffer.height == 0) {
+        return;
+    }
+    const size_t row_len = static_cast<size_t>(buffer.width * buffer.channels);
+    const auto row = [&](std::uint64_t y) { return buffer.pixels + y * row_len; };
+    // Every row made into the buffer, and handed on as it is when there is no blur.
+    const auto make_all = [&](bool hand_on) {
+        tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, buffer.height), [&](const auto& rows) {
+            for (std::uint64_t y = rows.begin(); y < rows.end(); ++y) {
+                source.make(y, row(y));
+                if (hand_on) pieces(y, 0, row_len, row(y));
+            }
+        });
+    };
+    if (!(sigma >= 0.3f)) {
+        make_all(true);
+        return;
+    }
+    if (sigma <= 8.0f) {
+        const std::vector<float> kernel = raster_core::blend::gaussian_kernel(sigma);
+        convolve_rows(buffer, kernel, source.make, [&](std::uint64_t y) {
+            return source.from != nullptr ? source.from + y * row_len : nullptr;
+        });
+        convolve_columns(buffer, kernel, &pieces, nullptr);
+        return;
+    }
+    make_all(false);
+    blur_from(buffer.pixels, buffer, sigma, &pieces);
 }
 
 void gaussian_blur(LinearFrame& frame, float sigma) {

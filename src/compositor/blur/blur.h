@@ -34,6 +34,19 @@ using BlurredPieces = std::function<void(std::uint64_t y, std::uint64_t first, s
 // the call returns. Pieces come on any thread, in no set order.
 void gaussian_blur(const float* source, PixelRows buffer, float sigma, const BlurredPieces& pieces);
 
+// A picture made a row at a time: make(y, to) writes row y's width × channels values at `to`. It
+// reads at most row y of `from` (a picture of the same size and channels, fetched ahead of it), or
+// nothing there if that is null.
+struct MadeRows {
+    std::function<void(std::uint64_t y, float* to)> make;
+    const float* from = nullptr;
+};
+
+// The same blur of the picture `source` makes, handed on in pieces as above: each row is made
+// once, on any thread, before any piece of that row comes, so the picture itself is never stored.
+// `buffer` is working storage of the picture's size and channels, wholly overwritten.
+void gaussian_blur(const MadeRows& source, PixelRows buffer, float sigma, const BlurredPieces& pieces);
+
 // A box pass of the radius along rows, then along columns; radius 0 leaves the frame unchanged.
 void box_blur(LinearFrame& frame, std::uint32_t radius);
 

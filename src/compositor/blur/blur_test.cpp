@@ -194,10 +194,10 @@ TEST(Blur, OneChannelAloneEqualsThatChannelOfTheWholePicture) {
     }
 }
 
-// Blurred from a picture held elsewhere and handed on in pieces, every value comes exactly once
-// and equals the in-place blur's, the source untouched and the buffer's old contents unread: below
-// 0.3, with the exact kernel and with three boxes, for every channel count, across strips and
-// bands.
+// Blurred from a picture held elsewhere, or made a row at a time, and handed on in pieces, every
+// value comes exactly once and equals the in-place blur's, the source untouched and the buffer's
+// old contents unread: below 0.3, with the exact kernel and with three boxes, for every channel
+// count, across strips and bands. A made row is made once, before any piece of it.
 TEST(Blur, PiecesOfABlurredSourceEqualTheBlurInPlace) {
     struct Case {
         float sigma;
@@ -225,10 +225,34 @@ TEST(Blur, PiecesOfABlurredSourceEqualTheBlurInPlace) {
                           }
                       });
         EXPECT_EQ(source, input);
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            ASSERT_EQ(times[i].load(), 1) << i;
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want.pixels[i])) << i;
-        }
+        const auto expect_each_once = [&] {
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                ASSERT_EQ(times[i].load(), 1) << i;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want.pixels[i])) << i;
+            }
+        };
+        expect_each_once();
+
+        std::fill(buffer.begin(), buffer.end(), std::nanf(""));
+        std::fill(got.begin(), got.end(), std::nanf(""));
+        for (auto& t : times) t = 0;
+        std::vector<std::atomic<int>> made(c.h);
+        const MadeRows rows{.make =
+                                [&](std::uint64_t y, float* to) {
+                                    ++made[y];
+                                    std::copy_n(input.pixels.data() + y * row_len, row_len, to);
+                                },
+                            .from = input.pixels.data()};
+        gaussian_blur(rows, PixelRows{buffer.data(), c.w, c.h, c.ch}, c.sigma,
+                      [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* values) {
+                          ASSERT_EQ(made[y].load(), 1);
+                          ASSERT_LE(first + n, row_len);
+                          for (std::uint64_t i = 0; i < n; ++i) {
+                              got[y * row_len + first + i] = values[i];
+                              ++times[y * row_len + first + i];
+                          }
+                      });
+        expect_each_once();
     }
 }
 

@@ -240,23 +240,27 @@ inline Pixel glowing(Pixel p, Pixel g) {
 }  // namespace
 
 // The glow's blur comes a piece at a time from the blur's last pass and is added into the picture
-// there and then: each value of a pixel is added on its own, so a piece may start anywhere.
+// there and then: each value of a pixel is added on its own, so a piece may start anywhere. A row
+// of the picture is changed only after its glow has been made.
 void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.intensity > 0) || core::is_empty(picture))
         return;
     const std::uint64_t w = picture.width, h = picture.height;
     const std::size_t stride = static_cast<std::size_t>(w * 4);
-    core::FrameBuffer glow(w, h, 4);
     const float lo = s.threshold - 0.05f, hi = s.threshold + 0.05f;
-    core::each_row(picture, [&](std::uint64_t y, const float* row) {
-        float* out = glow.data() + y * stride;
-        for (std::uint64_t x = 0; x < w; x += kGlowChunk)
-            glow_of_chunk(s, row, out, x, std::min(w, x + kGlowChunk), lo, hi);
-    });
+    float* base = picture.pixels.data();
+    // Each row's glow is made as the blur takes the row, and is never stored as a frame.
+    const compositor::blur::MadeRows glow{
+        .make =
+            [&](std::uint64_t y, float* to) {
+                const float* row = base + y * stride;
+                for (std::uint64_t x = 0; x < w; x += kGlowChunk)
+                    glow_of_chunk(s, row, to, x, std::min(w, x + kGlowChunk), lo, hi);
+            },
+        .from = base};
     core::FrameBuffer work(w, h, 4);
     const float intensity = s.intensity;
     const float sigma = pixels(s.radius, ctx);
-    float* base = picture.pixels.data();
     const auto add = [intensity](float* v, std::size_t c, float g) {
         if (c != 3) {
             *v += g * intensity;
@@ -265,7 +269,7 @@ void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const Effe
         }
     };
     compositor::blur::gaussian_blur(
-        glow.data(), compositor::blur::PixelRows{work.data(), w, h, 4}, sigma,
+        glow, compositor::blur::PixelRows{work.data(), w, h, 4}, sigma,
         [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* g) {
             float* row = base + y * stride;
             std::size_t i = static_cast<std::size_t>(first);

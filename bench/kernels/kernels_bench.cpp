@@ -387,7 +387,7 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"curves", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three table reads"},
         {"tone", "the sRGB curves' tables both ways a pixel"},
         {"levels", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three table reads"},
-        {"lut", "a 33^3 table's trilinear read a pixel"},
+        {"lut", "a 33^3 table's tetrahedral read a pixel (twelve gathered corner values), eight pixels a step"},
         {"puppet", "a division and some twenty sums and products a pin and a square root, eight pixels a step, then a bilinear read"},
         {"lens-flare", "two exps (those that give zero left out) and five square roots a pixel, eight pixels a step"},
         {"wave-warp", "a sine and a bilinear read a pixel, eight reads placed a step"},

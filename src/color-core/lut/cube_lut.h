@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -42,6 +43,8 @@ class CubeLut {
     // The colour through the table (tetrahedral between cube points), not clamped. Works on
     // whatever encoding the caller passes; a not-a-number channel counts as 0.
     Rgb apply(const Rgb& color) const;
+    // `apply` for n colours of three floats each, to the bit; out may be rgb itself.
+    void apply_n(const float* rgb, float* out, std::size_t n) const;
 
     // The table as the float list a GPU pass reads: a 16-entry header (shaper points, cube size,
     // cube input range, domain minimum, 0, domain maximum, zeros), then the shaper points and the

@@ -4,12 +4,17 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <span>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -162,6 +167,87 @@ TEST(CubeLutApply, ShaperAloneAndBeforeTheCube) {
     // The result is not clamped.
     const CubeLut hot = parse_ok("LUT_1D_SIZE 2\n0 0 0\n4 -3 1\n");
     EXPECT_EQ(hot.apply({1, 1, 1}), (Rgb{4, -3, 1}));
+}
+
+// The batch read gives apply's bits for every table kind, every lane of a step and the tail,
+// in place or not: odd and special inputs, grid points and ties between the fractions included.
+TEST(CubeLutApply, BatchGivesApplysBits) {
+    const auto shaper_rows = [](int n) {
+        std::string text = fmt::format("LUT_1D_SIZE {}\n", n);
+        for (int k = 0; k < n; ++k) {
+            const float x = k / float(n - 1);
+            text += fmt::format("{:.6f} {:.6f} {:.6f}\n", std::sqrt(x), x * x * 1.5f - 0.1f, 1.0f - x);
+        }
+        return text;
+    };
+    const std::string shaper_and_cube = [&] {
+        const std::string cube = cube_text(17, curved);
+        return "LUT_3D_INPUT_RANGE -0.2 1.4\n" + cube.substr(0, cube.find('\n') + 1) + shaper_rows(9) +
+               cube.substr(cube.find('\n') + 1);
+    }();
+    // Negative zeros but one corner: a corner of weight 0 then shows in the sign of a zero, so ties
+    // must pick apply's tetrahedron.
+    const auto one_corner = [](int corner) {
+        std::string text = "LUT_3D_SIZE 2\n";
+        for (int k = 0; k < 8; ++k) text += k == corner ? "1 1 1\n" : "-0 -0 -0\n";
+        return text;
+    };
+    const struct {
+        std::string name;
+        std::string text;
+    } tables[] = {
+        {"corner 1", one_corner(1)},
+        {"corner 2", one_corner(2)},
+        {"corner 3", one_corner(3)},
+        {"corner 4", one_corner(4)},
+        {"corner 5", one_corner(5)},
+        {"corner 6", one_corner(6)},
+        {"cube 2", cube_text(2, curved)},
+        {"cube 3", cube_text(3, curved)},
+        {"cube 17", cube_text(17, curved)},
+        {"cube 33", cube_text(33, curved)},
+        {"cube 5, odd domain", cube_text(5, curved, "DOMAIN_MIN -0.5 0.1 0.25\nDOMAIN_MAX 2 0.9 4\n")},
+        {"shaper 2", shaper_rows(2)},
+        {"shaper 1000, odd domain", "DOMAIN_MIN -1 -1 0\nDOMAIN_MAX 1 3 0.5\n" + shaper_rows(1000)},
+        {"shaper 9 and cube 17", shaper_and_cube},
+    };
+
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    // Every triple of these: grid points of the sizes above, equal fractions in any two or all
+    // three channels (each order of the rest), the ends, beyond them, and not numbers.
+    const float special[] = {0.0f, -0.0f, 1.0f, 0.5f, 0.25f, 1.0f / 3.0f, 0.3f, 0.7f, 1.0f / 16.0f,
+                             31.0f / 32.0f, 0.999999f, 1e-30f, -0.3f, 1.2f, nan, inf, -inf, 3.0f};
+    std::vector<float> colours;
+    for (float r : special)
+        for (float g : special)
+            for (float b : special) colours.insert(colours.end(), {r, g, b});
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> wide(-0.6f, 1.6f);
+    for (int k = 0; k < 3 * 2000; ++k) colours.push_back(wide(rng));
+
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (const auto& t : tables) {
+        const CubeLut lut = parse_ok(t.text);
+        // Each shift puts every colour in another lane of the eight; the counts end off a step.
+        for (std::size_t shift = 0; shift < 8; ++shift) {
+            const std::span<const float> in(colours.data() + 3 * shift, colours.size() - 3 * shift - 3 * (shift % 3));
+            const std::size_t n = in.size() / 3;
+            std::vector<float> out(in.size(), -7.0f);
+            lut.apply_n(in.data(), out.data(), n);
+            std::vector<float> same(in.begin(), in.end());
+            lut.apply_n(same.data(), same.data(), n);
+            for (std::size_t k = 0; k < n; ++k) {
+                const Rgb want = lut.apply({in[3 * k], in[3 * k + 1], in[3 * k + 2]});
+                for (std::size_t c = 0; c < 3; ++c) {
+                    ASSERT_EQ(bits(out[3 * k + c]), bits(want[c]))
+                        << t.name << ", colour " << k << " (" << in[3 * k] << ", " << in[3 * k + 1] << ", "
+                        << in[3 * k + 2] << ") channel " << c << ", shift " << shift;
+                    ASSERT_EQ(bits(same[3 * k + c]), bits(want[c])) << t.name << " in place, colour " << k;
+                }
+            }
+        }
+    }
 }
 
 TEST(CubeLutGpuTable, HeaderThenShaperThenCube) {

@@ -350,10 +350,7 @@ void apply_lut(const effects::LutSettings& s, LinearFrame& picture) {
             // The table's colours for the whole chunk first, then the blends toward them in one
             // plain loop over the values.
             float looked[3 * core::kCurveChunk];
-            for (std::size_t k = 0; k < n; ++k) {
-                const Rgb t = table.apply({c[3 * k], c[3 * k + 1], c[3 * k + 2]});
-                std::copy_n(t.data(), 3, looked + 3 * k);
-            }
+            table.apply_n(c, looked, n);
             for (std::size_t i = 0; i < 3 * n; ++i) {
                 const float v = c[i] + (looked[i] - c[i]) * amount;
                 c[i] = perceptual ? core::maxf(v, 0.0f) : v;

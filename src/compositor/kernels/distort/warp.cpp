@@ -113,11 +113,12 @@ void zoom_strip(const core::FrameView& p, const AxisTaps& columns, const AxisTap
 
 constexpr std::uint64_t kStrip = 16, kBandRows = 64, kRowsAtOnce = 16, kStripFloats = kStrip * 4;
 
-// A whole strip's columns at every step, as its rows read them: offsets into a row, fractions
-// spread over the four channels of each pixel, and whether all its columns lie inside.
+// A whole strip's columns at every step, as its rows read them: offsets into a row, fractions,
+// and whether all its columns lie inside with each pair of them reading the same pixels or
+// neighbouring ones, as a step that shrinks the picture does.
 struct StripColumns {
-    alignas(32) float fx[32][kStripFloats];
-    std::ptrdiff_t at[32][kStrip];
+    alignas(32) float fx[32][kStrip];
+    std::int32_t at[32][kStrip];
     bool inside[32];
 };
 
@@ -126,15 +127,77 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
     for (std::size_t i = 0; i < 32; ++i) {
         t.inside[i] = columns.first[i] <= x0 && x0 + kStrip <= columns.end[i];
         for (std::uint64_t q = 0; q < kStrip; ++q) {
-            t.at[i][q] = static_cast<std::ptrdiff_t>(columns.before[i * width + x0 + q]) * 4;
-            for (std::uint64_t k = 0; k < 4; ++k)
-                t.fx[i][q * 4 + k] = columns.frac[i * width + x0 + q];
+            t.at[i][q] = columns.before[i * width + x0 + q] * 4;
+            t.fx[i][q] = columns.frac[i * width + x0 + q];
         }
+        for (std::uint64_t q = 0; q < kStrip; q += 2)
+            t.inside[i] = t.inside[i] && (t.at[i][q + 1] == t.at[i][q] || t.at[i][q + 1] == t.at[i][q] + 4);
     }
     return t;
 }
 
 #if defined(__x86_64__)
+
+// Two pixels' fractions, each over its four channels.
+[[gnu::target("avx2")]] inline __m256 spread_pair(const float* f) {
+    return _mm256_set_m128(_mm_broadcast_ss(f + 1), _mm_broadcast_ss(f));
+}
+
+// A pair of columns on one row: its two pixels either side come in two loads, as they lie for
+// columns that read neighbouring pixels, or the same pixels twice.
+template <bool kNeighbours>
+[[gnu::target("avx2"), gnu::always_inline]] inline void pair_row(const float* at, __m256 f, float* to) {
+    __m256 a, b;
+    if constexpr (kNeighbours) {
+        a = _mm256_loadu_ps(at);
+        b = _mm256_loadu_ps(at + 4);
+    } else {
+        a = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at));
+        b = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at + 4));
+    }
+    _mm256_store_ps(to, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f)));
+}
+
+// A pair of columns on kRows rows from the one at from on, kRows at a time so that its offset
+// and fraction are looked up once for them.
+template <bool kNeighbours, int kRows>
+[[gnu::target("avx2"), gnu::always_inline]] inline void pair_rows(const float* from, std::uint64_t stride, __m256 f,
+                                                                  float* t) {
+    for (int n = 0; n < kRows; ++n)
+        pair_row<kNeighbours>(from + n * stride, f, t + n * kStripFloats);
+}
+
+template <int kRows>
+[[gnu::target("avx2"), gnu::always_inline]] inline void strip_rows(const float* row, std::uint64_t stride,
+                                                                   const std::int32_t* at, const __m256 (&f)[kStrip / 2],
+                                                                   float* to) {
+#pragma GCC unroll 8
+    for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
+        const float* from = row + at[2 * k];
+        float* t = to + k * 8;
+        if (at[2 * k + 1] != at[2 * k])
+            pair_rows<true, kRows>(from, stride, f[k], t);
+        else
+            pair_rows<false, kRows>(from, stride, f[k], t);
+    }
+}
+
+// Rows of the picture from row on, inside it as are all the strip's columns at the step whose
+// offsets and fractions these are, blended along the columns into to: the same operations on
+// the same values as blend_columns.
+[[gnu::target("avx2")]] void blend_inside_rows(const float* row, std::uint64_t stride, const std::int32_t* at,
+                                               const float* fx, std::int64_t count, float* to) {
+    __m256 f[kStrip / 2];
+    for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+        f[k] = spread_pair(fx + 2 * k);
+    std::int64_t n = 0;
+    for (; n + 8 <= count; n += 8)
+        strip_rows<8>(row + n * stride, stride, at, f, to + n * kStripFloats);
+    for (; n + 4 <= count; n += 4)
+        strip_rows<4>(row + n * stride, stride, at, f, to + n * kStripFloats);
+    for (; n < count; ++n)
+        strip_rows<1>(row + n * stride, stride, at, f, to + n * kStripFloats);
+}
 
 // The same sums for the kStrip pixels from x0 on, rows y0 .. y1, two pixels a register. A step's
 // column positions and fractions are the same for every row, so each row of the picture that the
@@ -197,19 +260,9 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
                     blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
                 for (std::int64_t n = end; n < count; ++n)
                     blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
-                __m256 f[kStrip / 2];
-                for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                    f[k] = _mm256_load_ps(fx[i] + k * 8);
-                for (std::int64_t n = top; n < end; ++n) {
-                    const float* row = p.pixels + (lowest[s] + n) * static_cast<std::int64_t>(stride);
-                    for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
-                        const __m256 t0 = _mm256_loadu_ps(row + at[i][2 * k]),
-                                     t1 = _mm256_loadu_ps(row + at[i][2 * k + 1]);
-                        const __m256 a = _mm256_permute2f128_ps(t0, t1, 0x20),
-                                     b = _mm256_permute2f128_ps(t0, t1, 0x31);
-                        _mm256_store_ps(to[n].v + k * 8, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f[k])));
-                    }
-                }
+                if (top < end)
+                    blend_inside_rows(p.pixels + (lowest[s] + top) * static_cast<std::int64_t>(stride), stride, at[i],
+                                      fx[i], end - top, to[top].v);
             }
             // Where each of the band's rows finds its two blended rows at each step, and how far
             // between them it lies.

@@ -212,10 +212,10 @@ template <int kRows>
     struct alignas(32) BlendedRow {
         float v[kRow];
     };
-    // The band's sums between steps; where each pixel row finds its two blended rows at each of
+    // The sums of a few rows between steps; where each pixel row finds its two blended rows at each of
     // the steps worked at once and how far between them it lies; those steps' blended rows.
     struct Scratch {
-        alignas(32) float sums[kBandRows * kRow];
+        alignas(32) float sums[kRowsAtOnce * kRow];
         const float* upper[kRowsAtOnce][kSteps];
         float fy[kRowsAtOnce][kSteps];
         BlendedRow blended[kSteps][kMostRows];
@@ -239,11 +239,11 @@ template <int kRows>
     const auto& [fx, at, inside] = strip;
     const auto h = static_cast<std::int64_t>(p.height);
     const std::uint64_t stride = p.width * 4;
-    for (std::size_t first = 0; first < 32; first += kSteps) {
-        // A few of the band's rows at a time, whose blended rows stay in the core's first cache,
-        // while the band as a whole reads the picture rows that the steps share once.
-        for (std::uint64_t yb = y0; yb < y1; yb += kRowsAtOnce) {
-            const std::uint64_t ye = std::min(y1, yb + kRowsAtOnce);
+    // A few of the band's rows at a time through all the steps: their sums and blended rows stay
+    // in the core's first cache, and steps that follow one another read mostly the same rows.
+    for (std::uint64_t yb = y0; yb < y1; yb += kRowsAtOnce) {
+        const std::uint64_t ye = std::min(y1, yb + kRowsAtOnce);
+        for (std::size_t first = 0; first < 32; first += kSteps) {
             // The rows of the picture each step reads for these rows, from the first one's upper
             // one to the last one's lower one (a step's rows never go back up as the rows go down).
             std::int64_t lowest[kSteps];
@@ -274,7 +274,7 @@ template <int kRows>
                 }
             }
             for (std::uint64_t y = 0; y < ye - yb; ++y) {
-                float* kept = sums + (yb - y0 + y) * kRow;
+                float* kept = sums + y * kRow;
                 __m256 sum[kStrip / 2];
                 for (std::uint64_t k = 0; k < kStrip / 2; ++k)
                     sum[k] = first == 0 ? _mm256_setzero_ps() : _mm256_load_ps(kept + k * 8);
@@ -291,10 +291,11 @@ template <int kRows>
                         _mm256_store_ps(kept + k * 8, sum[k]);
                     continue;
                 }
+                // Over a power of two the product is the quotient, bit for bit.
                 float* row = out + ((yb + y) * p.width + x0) * 4;
-                const __m256 thirty_two = _mm256_set1_ps(32.0f);
+                const __m256 a32nd = _mm256_set1_ps(1.0f / 32.0f);
                 for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                    _mm256_storeu_ps(row + k * 8, _mm256_div_ps(sum[k], thirty_two));
+                    _mm256_storeu_ps(row + k * 8, _mm256_mul_ps(sum[k], a32nd));
             }
         }
     }

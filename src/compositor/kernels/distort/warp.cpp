@@ -111,7 +111,7 @@ void zoom_strip(const core::FrameView& p, const AxisTaps& columns, const AxisTap
     }
 }
 
-constexpr std::uint64_t kStrip = 16, kBandRows = 64, kRowsAtOnce = 16, kStripFloats = kStrip * 4;
+constexpr std::uint64_t kStrip = 16, kBandRows = 64, kRowsAtOnce = 32, kStripFloats = kStrip * 4;
 
 // A whole strip's columns at every step, as its rows read them: offsets into a row, fractions,
 // and whether all its columns lie inside with each pair of them reading the same pixels or
@@ -208,7 +208,7 @@ template <int kRows>
                                              const StripColumns& strip, const AxisTaps& rows, std::uint64_t x0,
                                              std::uint64_t y0, std::uint64_t y1, float* out) {
     constexpr std::uint64_t kRow = kStripFloats;
-    constexpr std::size_t kSteps = 4, kMostRows = 2 * kRowsAtOnce + 2;
+    constexpr std::size_t kSteps = 2, kMostRows = 2 * kRowsAtOnce + 2;
     struct alignas(32) BlendedRow {
         float v[kRow];
     };

@@ -201,7 +201,7 @@ template <int kRows>
 
 // The same sums for the kStrip pixels from x0 on, rows y0 .. y1, two pixels a register. A step's
 // column positions and fractions are the same for every row, so each row of the picture that the
-// step reads for the band is blended along the columns once and each of the band's rows blends
+// step reads for a few rows is blended along the columns once and each of those rows blends
 // two of those: the same operations on the same values as blending each sample's four pixels,
 // about half of them. The sums of a pixel row stay in registers through a few steps at a time.
 [[gnu::target("avx2")]] void zoom_strip_avx2(const core::FrameView& p, const AxisTaps& columns,
@@ -212,8 +212,9 @@ template <int kRows>
     struct alignas(32) BlendedRow {
         float v[kRow];
     };
-    // The sums of a few rows between steps; where each pixel row finds its two blended rows at each of
-    // the steps worked at once and how far between them it lies; those steps' blended rows.
+    // The sums of a few rows between steps; where each of those rows finds its two blended rows
+    // at each of the steps worked at once and how far between them it lies; those steps'
+    // blended rows.
     struct Scratch {
         alignas(32) float sums[kRowsAtOnce * kRow];
         const float* upper[kRowsAtOnce][kSteps];

@@ -111,13 +111,14 @@ void zoom_strip(const core::FrameView& p, const AxisTaps& columns, const AxisTap
     }
 }
 
-constexpr std::uint64_t kStrip = 16, kBandRows = 64, kRowsAtOnce = 16, kStripFloats = kStrip * 4;
+constexpr std::uint64_t kStrip = 16, kBandRows = 64, kRowsAtOnce = 32, kStripFloats = kStrip * 4;
 
-// A whole strip's columns at every step, as its rows read them: offsets into a row, fractions
-// spread over the four channels of each pixel, and whether all its columns lie inside.
+// A whole strip's columns at every step, as its rows read them: offsets into a row, fractions,
+// and whether all its columns lie inside with each pair of them reading the same pixels or
+// neighbouring ones, as a step that shrinks the picture does.
 struct StripColumns {
-    alignas(32) float fx[32][kStripFloats];
-    std::ptrdiff_t at[32][kStrip];
+    alignas(32) float fx[32][kStrip];
+    std::int32_t at[32][kStrip];
     bool inside[32];
 };
 
@@ -126,33 +127,96 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
     for (std::size_t i = 0; i < 32; ++i) {
         t.inside[i] = columns.first[i] <= x0 && x0 + kStrip <= columns.end[i];
         for (std::uint64_t q = 0; q < kStrip; ++q) {
-            t.at[i][q] = static_cast<std::ptrdiff_t>(columns.before[i * width + x0 + q]) * 4;
-            for (std::uint64_t k = 0; k < 4; ++k)
-                t.fx[i][q * 4 + k] = columns.frac[i * width + x0 + q];
+            t.at[i][q] = columns.before[i * width + x0 + q] * 4;
+            t.fx[i][q] = columns.frac[i * width + x0 + q];
         }
+        for (std::uint64_t q = 0; q < kStrip; q += 2)
+            t.inside[i] = t.inside[i] && (t.at[i][q + 1] == t.at[i][q] || t.at[i][q + 1] == t.at[i][q] + 4);
     }
     return t;
 }
 
 #if defined(__x86_64__)
 
+// Two pixels' fractions, each over its four channels.
+[[gnu::target("avx2")]] inline __m256 spread_pair(const float* f) {
+    return _mm256_set_m128(_mm_broadcast_ss(f + 1), _mm_broadcast_ss(f));
+}
+
+// A pair of columns on one row: its two pixels either side come in two loads, as they lie for
+// columns that read neighbouring pixels, or the same pixels twice.
+template <bool kNeighbours>
+[[gnu::target("avx2"), gnu::always_inline]] inline void pair_row(const float* at, __m256 f, float* to) {
+    __m256 a, b;
+    if constexpr (kNeighbours) {
+        a = _mm256_loadu_ps(at);
+        b = _mm256_loadu_ps(at + 4);
+    } else {
+        a = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at));
+        b = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(at + 4));
+    }
+    _mm256_store_ps(to, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f)));
+}
+
+// A pair of columns on kRows rows from the one at from on, kRows at a time so that its offset
+// and fraction are looked up once for them.
+template <bool kNeighbours, int kRows>
+[[gnu::target("avx2"), gnu::always_inline]] inline void pair_rows(const float* from, std::uint64_t stride, __m256 f,
+                                                                  float* t) {
+    for (int n = 0; n < kRows; ++n)
+        pair_row<kNeighbours>(from + n * stride, f, t + n * kStripFloats);
+}
+
+template <int kRows>
+[[gnu::target("avx2"), gnu::always_inline]] inline void strip_rows(const float* row, std::uint64_t stride,
+                                                                   const std::int32_t* at, const __m256 (&f)[kStrip / 2],
+                                                                   float* to) {
+#pragma GCC unroll 8
+    for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
+        const float* from = row + at[2 * k];
+        float* t = to + k * 8;
+        if (at[2 * k + 1] != at[2 * k])
+            pair_rows<true, kRows>(from, stride, f[k], t);
+        else
+            pair_rows<false, kRows>(from, stride, f[k], t);
+    }
+}
+
+// Rows of the picture from row on, inside it as are all the strip's columns at the step whose
+// offsets and fractions these are, blended along the columns into to: the same operations on
+// the same values as blend_columns.
+[[gnu::target("avx2")]] void blend_inside_rows(const float* row, std::uint64_t stride, const std::int32_t* at,
+                                               const float* fx, std::int64_t count, float* to) {
+    __m256 f[kStrip / 2];
+    for (std::uint64_t k = 0; k < kStrip / 2; ++k)
+        f[k] = spread_pair(fx + 2 * k);
+    std::int64_t n = 0;
+    for (; n + 8 <= count; n += 8)
+        strip_rows<8>(row + n * stride, stride, at, f, to + n * kStripFloats);
+    for (; n + 4 <= count; n += 4)
+        strip_rows<4>(row + n * stride, stride, at, f, to + n * kStripFloats);
+    for (; n < count; ++n)
+        strip_rows<1>(row + n * stride, stride, at, f, to + n * kStripFloats);
+}
+
 // The same sums for the kStrip pixels from x0 on, rows y0 .. y1, two pixels a register. A step's
 // column positions and fractions are the same for every row, so each row of the picture that the
-// step reads for the band is blended along the columns once and each of the band's rows blends
+// step reads for a few rows is blended along the columns once and each of those rows blends
 // two of those: the same operations on the same values as blending each sample's four pixels,
 // about half of them. The sums of a pixel row stay in registers through a few steps at a time.
 [[gnu::target("avx2")]] void zoom_strip_avx2(const core::FrameView& p, const AxisTaps& columns,
                                              const StripColumns& strip, const AxisTaps& rows, std::uint64_t x0,
                                              std::uint64_t y0, std::uint64_t y1, float* out) {
     constexpr std::uint64_t kRow = kStripFloats;
-    constexpr std::size_t kSteps = 4, kMostRows = 2 * kRowsAtOnce + 2;
+    constexpr std::size_t kSteps = 2, kMostRows = 2 * kRowsAtOnce + 2;
     struct alignas(32) BlendedRow {
         float v[kRow];
     };
-    // The band's sums between steps; where each pixel row finds its two blended rows at each of
-    // the steps worked at once and how far between them it lies; those steps' blended rows.
+    // The sums of a few rows between steps; where each of those rows finds its two blended rows
+    // at each of the steps worked at once and how far between them it lies; those steps'
+    // blended rows.
     struct Scratch {
-        alignas(32) float sums[kBandRows * kRow];
+        alignas(32) float sums[kRowsAtOnce * kRow];
         const float* upper[kRowsAtOnce][kSteps];
         float fy[kRowsAtOnce][kSteps];
         BlendedRow blended[kSteps][kMostRows];
@@ -176,11 +240,11 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
     const auto& [fx, at, inside] = strip;
     const auto h = static_cast<std::int64_t>(p.height);
     const std::uint64_t stride = p.width * 4;
-    for (std::size_t first = 0; first < 32; first += kSteps) {
-        // A few of the band's rows at a time, whose blended rows stay in the core's first cache,
-        // while the band as a whole reads the picture rows that the steps share once.
-        for (std::uint64_t yb = y0; yb < y1; yb += kRowsAtOnce) {
-            const std::uint64_t ye = std::min(y1, yb + kRowsAtOnce);
+    // A few of the band's rows at a time through all the steps: their sums and blended rows stay
+    // in the core's first cache, and steps that follow one another read mostly the same rows.
+    for (std::uint64_t yb = y0; yb < y1; yb += kRowsAtOnce) {
+        const std::uint64_t ye = std::min(y1, yb + kRowsAtOnce);
+        for (std::size_t first = 0; first < 32; first += kSteps) {
             // The rows of the picture each step reads for these rows, from the first one's upper
             // one to the last one's lower one (a step's rows never go back up as the rows go down).
             std::int64_t lowest[kSteps];
@@ -197,19 +261,9 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
                     blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
                 for (std::int64_t n = end; n < count; ++n)
                     blend_columns(p, columns, i, lowest[s] + n, x0, x0 + kStrip, to[n].v);
-                __m256 f[kStrip / 2];
-                for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                    f[k] = _mm256_load_ps(fx[i] + k * 8);
-                for (std::int64_t n = top; n < end; ++n) {
-                    const float* row = p.pixels + (lowest[s] + n) * static_cast<std::int64_t>(stride);
-                    for (std::uint64_t k = 0; k < kStrip / 2; ++k) {
-                        const __m256 t0 = _mm256_loadu_ps(row + at[i][2 * k]),
-                                     t1 = _mm256_loadu_ps(row + at[i][2 * k + 1]);
-                        const __m256 a = _mm256_permute2f128_ps(t0, t1, 0x20),
-                                     b = _mm256_permute2f128_ps(t0, t1, 0x31);
-                        _mm256_store_ps(to[n].v + k * 8, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f[k])));
-                    }
-                }
+                if (top < end)
+                    blend_inside_rows(p.pixels + (lowest[s] + top) * static_cast<std::int64_t>(stride), stride, at[i],
+                                      fx[i], end - top, to[top].v);
             }
             // Where each of the band's rows finds its two blended rows at each step, and how far
             // between them it lies.
@@ -221,7 +275,7 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
                 }
             }
             for (std::uint64_t y = 0; y < ye - yb; ++y) {
-                float* kept = sums + (yb - y0 + y) * kRow;
+                float* kept = sums + y * kRow;
                 __m256 sum[kStrip / 2];
                 for (std::uint64_t k = 0; k < kStrip / 2; ++k)
                     sum[k] = first == 0 ? _mm256_setzero_ps() : _mm256_load_ps(kept + k * 8);
@@ -238,10 +292,11 @@ StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::ui
                         _mm256_store_ps(kept + k * 8, sum[k]);
                     continue;
                 }
+                // Over a power of two the product is the quotient, bit for bit.
                 float* row = out + ((yb + y) * p.width + x0) * 4;
-                const __m256 thirty_two = _mm256_set1_ps(32.0f);
+                const __m256 a32nd = _mm256_set1_ps(1.0f / 32.0f);
                 for (std::uint64_t k = 0; k < kStrip / 2; ++k)
-                    _mm256_storeu_ps(row + k * 8, _mm256_div_ps(sum[k], thirty_two));
+                    _mm256_storeu_ps(row + k * 8, _mm256_mul_ps(sum[k], a32nd));
             }
         }
     }

@@ -375,13 +375,14 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"median", "a selection network over 25 lumas a pixel (its 5 x 5 window), eight pixels a step"},
         {"choker", "2 x (2r + 1) folds of a whole row a pixel row"},
         {"paint",
-         "fractal value noise: octaves x 2 layers x 4 hashed corners a pixel (32 at 4 octaves), eight pixels "
-         "a step"},
+         "fractal value noise: octaves x 2 layers x 4 corners a pixel (32 at 4 octaves), each corner hashed once "
+         "a row, eight pixels a step"},
         {"denoise", "25 weighted taps a pixel (its 5 x 5 window), eight pixels a step"},
         {"sharpen", "13 row taps and 13 column taps a value (radius 2), the frame read once and written once"},
         {"glow", "49 row taps and 49 column taps a value (radius 8) over a threshold's smooth step, the frame read "
                  "twice and written once, the row pass written and read once"},
-        {"turbulence", "two 2-octave fractal noises (32 hashed corners, eight pixels a step) and a bilinear read a pixel"},
+        {"turbulence", "two 2-octave fractal noises (32 corners, each hashed once a row) and a bilinear read a pixel, "
+                       "eight pixels a step"},
         {"bevel", "an alpha blur, then the sRGB curves' tables both ways a pixel"},
         {"vignette", "the sRGB curves' tables both ways a pixel"},
         {"curves", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three table reads"},

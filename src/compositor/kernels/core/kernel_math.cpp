@@ -444,12 +444,6 @@ float fractal(float x, float y, std::uint32_t seed, float z, std::uint32_t octav
 namespace {
 
 #if defined(__x86_64__)
-// The value noise of eight points of one row (one y) at once: the steps of vnoise, lane by lane.
-struct Row8 {
-    __m256 v;
-    std::int32_t yi;
-};
-
 [[gnu::target("avx2")]] inline __m256 smooth8(__m256 t) {
     return _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(_mm256_set1_ps(3.0f), _mm256_mul_ps(_mm256_set1_ps(2.0f), t)));
 }
@@ -473,28 +467,67 @@ struct Row8 {
     h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 12));
     h = _mm256_mullo_epi32(h, _mm256_set1_epi32(0x297A2D39));
     h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
-    return _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(h, 8)), _mm256_set1_ps(16777216.0f));
+    // A whole number below 2^24 times 2^-24 is exact: the hash's division, without its cost.
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(h, 8)), _mm256_set1_ps(1.0f / 16777216.0f));
 }
 
-[[gnu::target("avx2")]] inline __m256 vnoise8(__m256 x, float y, std::uint32_t seed) {
+// The hashed corners of one octave and layer along a row's two lattice rows, for the columns from
+// `base` on: a lattice cell spans many pixels, so each corner is hashed once a row, not once a point.
+struct CornerRows {
+    std::int32_t base = 0;
+    std::int64_t count = 0;  // 0 where the row's points lie too sparsely for the table to pay
+    const float* top = nullptr;
+    const float* bottom = nullptr;
+};
+
+// The row's lattice along y at one frequency.
+struct LatticeRow {
+    float v;
+    std::int32_t yi, yn;
+};
+
+LatticeRow lattice_row(float y) {
+    const float y0 = std::floor(y);
+    const std::int32_t yi = to_i32(y0);
+    return {smooth(y - y0), yi, static_cast<std::int32_t>(static_cast<std::uint32_t>(yi) + 1u)};
+}
+
+[[gnu::target("avx2")]] void fill_corners(CornerRows& rows, float* at, std::int32_t base, std::int64_t count,
+                                          const LatticeRow& l, std::uint32_t seed) {
+    for (std::int64_t j = 0; j < count; j += 8) {
+        const auto first = static_cast<std::int32_t>(static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(j));
+        const __m256i columns = _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_storeu_ps(at + j, hash8(columns, l.yi, seed));
+        _mm256_storeu_ps(at + count + j, hash8(columns, l.yn, seed));
+    }
+    rows = {base, count, at, at + count};
+}
+
+// The value noise of eight points of one row at once, the steps of vnoise lane by lane. Where the
+// eight lie within seven lattice cells from the first one's (nearly always: a cell is many pixels
+// wide), eight neighbouring columns of both rows' corners are taken once, from the row's table or
+// hashed here, and each point takes its own; else each point hashes its four.
+[[gnu::target("avx2")]] inline __m256 vnoise8(__m256 x, const LatticeRow& l, std::uint32_t seed,
+                                             const CornerRows& corners) {
     const __m256 x0 = _mm256_floor_ps(x);
     const __m256 u = smooth8(_mm256_sub_ps(x, x0));
-    const float y0 = std::floor(y);
-    const float v = smooth(y - y0);
     const __m256i xi = whole8(x0);
-    const std::int32_t yi = to_i32(y0);
-    const auto yn = static_cast<std::int32_t>(static_cast<std::uint32_t>(yi) + 1u);
-    // Where the eight points lie within seven lattice cells from the first one's (nearly always:
-    // a cell is many pixels wide), the corners are hashed once each, eight neighbouring columns of
-    // both rows, and each point takes its own; else each point hashes its four.
     const __m256i first = _mm256_permutevar8x32_epi32(xi, _mm256_setzero_si256());
     const __m256i step = _mm256_sub_epi32(xi, first);
     const __m256i apart = _mm256_or_si256(_mm256_cmpgt_epi32(step, _mm256_set1_epi32(6)),
                                           _mm256_cmpgt_epi32(_mm256_setzero_si256(), step));
     __m256 a, b, c, d;
     if (_mm256_testz_si256(apart, apart)) {
-        const __m256i columns = _mm256_add_epi32(first, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256 top = hash8(columns, yi, seed), bottom = hash8(columns, yn, seed);
+        const std::int64_t at = static_cast<std::int64_t>(_mm256_cvtsi256_si32(xi)) - corners.base;
+        __m256 top, bottom;
+        if (at >= 0 && at + 8 <= corners.count) {
+            top = _mm256_loadu_ps(corners.top + at);
+            bottom = _mm256_loadu_ps(corners.bottom + at);
+        } else {
+            const __m256i columns = _mm256_add_epi32(first, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            top = hash8(columns, l.yi, seed);
+            bottom = hash8(columns, l.yn, seed);
+        }
         const __m256i next = _mm256_add_epi32(step, _mm256_set1_epi32(1));
         a = _mm256_permutevar8x32_ps(top, step);
         b = _mm256_permutevar8x32_ps(top, next);
@@ -502,14 +535,14 @@ struct Row8 {
         d = _mm256_permutevar8x32_ps(bottom, next);
     } else {
         const __m256i xn = _mm256_add_epi32(xi, _mm256_set1_epi32(1));
-        a = hash8(xi, yi, seed);
-        b = hash8(xn, yi, seed);
-        c = hash8(xi, yn, seed);
-        d = hash8(xn, yn, seed);
+        a = hash8(xi, l.yi, seed);
+        b = hash8(xn, l.yi, seed);
+        c = hash8(xi, l.yn, seed);
+        d = hash8(xn, l.yn, seed);
     }
     const __m256 top = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), u));
     const __m256 bottom = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), u));
-    return _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), _mm256_set1_ps(v)));
+    return _mm256_add_ps(top, _mm256_mul_ps(_mm256_sub_ps(bottom, top), _mm256_set1_ps(l.v)));
 }
 
 [[gnu::target("avx2")]] std::size_t fractal_row_avx2(const float* xs, std::size_t count, float y, std::uint32_t seed,
@@ -518,16 +551,53 @@ struct Row8 {
     const float z0 = std::floor(z);
     const __m256 k = _mm256_set1_ps(smooth(z - z0));
     const std::uint32_t layer = 7919u * static_cast<std::uint32_t>(to_i32(z0));
+    const std::size_t whole = count / 8 * 8;
+    if (whole == 0) return 0;
+    // Each octave's corner table spans the lattice columns of the row's first and last points, the
+    // same products and floors as the points' own; a table wider than the row is not made.
+    struct Octave {
+        LatticeRow lattice;
+        std::uint32_t seed;
+        CornerRows layers[2];
+    };
+    Octave steps[10];
+    std::int64_t spans[10] = {};
+    std::int32_t bases[10] = {};
+    std::int64_t table = 0;
+    float frequency = 1;
+    for (std::uint32_t o = 0; o < n; ++o) {
+        const std::int32_t lo = to_i32(std::floor(xs[0] * frequency));
+        const std::int32_t hi = to_i32(std::floor(xs[whole - 1] * frequency));
+        const std::int64_t span = (static_cast<std::int64_t>(hi) - lo + 8 + 7) / 8 * 8;
+        if (span > 0 && span <= static_cast<std::int64_t>(count) + 64) {
+            spans[o] = span;
+            bases[o] = lo;
+            table += span * 4;
+        }
+        steps[o].lattice = lattice_row(y * frequency);
+        steps[o].seed = seed + 131u * o + layer;
+        frequency *= 2.0f;
+    }
+    std::vector<float> corners(static_cast<std::size_t>(table));
+    float* at = corners.data();
+    for (std::uint32_t o = 0; o < n; ++o) {
+        for (std::uint32_t l = 0; l < 2; ++l) {
+            if (spans[o] == 0) continue;
+            fill_corners(steps[o].layers[l], at, bases[o], spans[o], steps[o].lattice, steps[o].seed + 7919u * l);
+            at += spans[o] * 2;
+        }
+    }
     std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (; i < whole; i += 8) {
         const __m256 x = _mm256_loadu_ps(xs + i);
         __m256 sum = _mm256_setzero_ps();
-        float norm = 0, amplitude = 1, frequency = 1;
+        float norm = 0, amplitude = 1;
+        frequency = 1;
         for (std::uint32_t o = 0; o < n; ++o) {
-            const std::uint32_t s0 = seed + 131u * o + layer;
-            const __m256 at = _mm256_mul_ps(x, _mm256_set1_ps(frequency));
-            const float y_at = y * frequency;
-            const __m256 a = vnoise8(at, y_at, s0), b = vnoise8(at, y_at, s0 + 7919u);
+            const Octave& s = steps[o];
+            const __m256 p = _mm256_mul_ps(x, _mm256_set1_ps(frequency));
+            const __m256 a = vnoise8(p, s.lattice, s.seed, s.layers[0]);
+            const __m256 b = vnoise8(p, s.lattice, s.seed + 7919u, s.layers[1]);
             const __m256 e = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), k));
             sum = _mm256_add_ps(sum, _mm256_mul_ps(e, _mm256_set1_ps(amplitude)));
             norm += amplitude;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "compositor/kernels/core/kernel_testing.h"
@@ -65,24 +66,37 @@ TEST(KernelMath, NoiseMeetsTheHashAtCornersAndSeedsAtWholeSteps) {
 }
 
 // A row's noise, eight points at a time, is the noise of each point bit for bit: across cells and
-// their wrapping ends, at huge, infinite and not-a-number positions, for any octaves and evolution.
+// their wrapping ends, at huge, infinite and not-a-number positions, for any octaves and evolution;
+// and along rows of pixels whose lattice corners are shared (rising, with odd points among them,
+// falling, next to the last column), whatever the row's ends are.
 TEST(KernelMath, RowNoiseIsEachPointsNoise) {
-    std::vector<float> xs;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::vector<float>> rows(5);
     for (int i = 0; i < 203; ++i)
-        xs.push_back(static_cast<float>(i) * 0.37f - 30.0f);
-    for (const float x : {2147483520.0f, 2147483648.0f, -2147483648.0f, -3e9f, 1e30f, -1e30f,
-                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                          std::numeric_limits<float>::quiet_NaN(), -0.0f, 16777216.5f})
-        xs.push_back(x);
-    std::vector<float> got(xs.size());
-    for (const float y : {0.3f, -7.9f, 3e9f, std::numeric_limits<float>::quiet_NaN()}) {
-        for (const std::uint32_t octaves : {0u, 1u, 2u, 4u, 10u}) {
-            for (const float z : {0.0f, 2.6f, -1.25f}) {
-                fractal_row(xs.data(), xs.size(), y, 77u, z, octaves, got.data());
-                for (std::size_t i = 0; i < xs.size(); ++i) {
-                    const float want = fractal(xs[i], y, 77u, z, octaves);
-                    EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want))
-                        << "x " << xs[i] << " y " << y << " octaves " << octaves << " z " << z;
+        rows[0].push_back(static_cast<float>(i) * 0.37f - 30.0f);
+    for (const float x : {2147483520.0f, 2147483648.0f, -2147483648.0f, -3e9f, 1e30f, -1e30f, inf, -inf, nan, -0.0f,
+                          16777216.5f})
+        rows[0].push_back(x);
+    for (int i = 0; i < 301; ++i) {
+        rows[1].push_back((static_cast<float>(i) + 0.5f + 17.25f) / 7.0f);
+        rows[3].push_back(-rows[1].back());
+    }
+    rows[2] = rows[1];
+    for (const auto& [at, x] : {std::pair{9, -1e30f}, {40, nan}, {41, inf}, {130, -3e9f}, {200, -inf}, {250, 3.0f}})
+        rows[2][static_cast<std::size_t>(at)] = x;
+    for (int i = 0; i < 90; ++i)
+        rows[4].push_back(2147483000.0f + static_cast<float>(i) * 64.0f);
+    for (const std::vector<float>& xs : rows) {
+        std::vector<float> got(xs.size());
+        for (const float y : {0.3f, -7.9f, 3e9f, nan}) {
+            for (const std::uint32_t octaves : {0u, 1u, 2u, 4u, 10u}) {
+                for (const float z : {0.0f, 2.6f, -1.25f}) {
+                    fractal_row(xs.data(), xs.size(), y, 77u, z, octaves, got.data());
+                    for (std::size_t i = 0; i < xs.size(); ++i) {
+                        const float want = fractal(xs[i], y, 77u, z, octaves);
+                        EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want))
+                            << "x " << xs[i] << " at " << i << " y " << y << " octaves " << octaves << " z " << z;
+                    }
                 }
             }
         }

@@ -109,12 +109,12 @@ void apply_turbulence(const effects::TurbulenceSettings& s, LinearFrame& picture
         const float v = (y - oy) / cell;
         core::fractal_row(us.data(), w, v, seed, z, 2, nx.data());
         core::fractal_row(us.data(), w, v, seed + 977u, z, 2, ny.data());
+        // Where each pixel reads, the whole row at once, then the reads eight at a time.
         for (std::uint64_t i = 0; i < w; ++i) {
-            const float x = static_cast<float>(i) + 0.5f;
-            const core::Rgba c =
-                core::bilinear_inline(before, x + ((nx[i] - 0.5f) * 2.0f) * amp, y + ((ny[i] - 0.5f) * 2.0f) * amp);
-            for (int k = 0; k < 4; ++k) row[i * 4 + k] = c[k];
+            nx[i] = (static_cast<float>(i) + 0.5f) + ((nx[i] - 0.5f) * 2.0f) * amp;
+            ny[i] = y + ((ny[i] - 0.5f) * 2.0f) * amp;
         }
+        bilinear_samples(before, nx.data(), ny.data(), w, row);
     });
 }
 

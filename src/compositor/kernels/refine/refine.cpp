@@ -185,13 +185,54 @@ template <bool Grow, std::size_t S>
                                                   std::size_t stride) {
     window_extremes<Grow, S>(in, n, r, tails, out, stride);
 }
+
+// window_extremes of pixels (S = 4) with each pixel's four values in one register, the same
+// choices: the compiler leaves that loop one value at a time.
+template <bool Grow>
+[[gnu::target("avx2")]] inline __m128 take_later4(__m128 acc, __m128 v) {
+    return _mm_blendv_ps(acc, v, _mm_cmp_ps(v, acc, Grow ? _CMP_GE_OQ : _CMP_LE_OQ));
+}
+
+template <bool Grow>
+[[gnu::target("avx2")]] inline __m128 take_earlier4(__m128 v, __m128 acc) {
+    return _mm_blendv_ps(acc, v, _mm_cmp_ps(v, acc, Grow ? _CMP_GT_OQ : _CMP_LT_OQ));
+}
+
+template <bool Grow>
+[[gnu::target("avx2")]] void pixel_window_extremes_avx2(const float* in, std::size_t n, std::size_t r, float* tails,
+                                                        float* out, std::size_t stride) {
+    const __m128 none = _mm_set1_ps(Grow ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity());
+    const __m128 start = _mm_set1_ps(Grow ? 0.0f : std::numeric_limits<float>::max());
+    const std::size_t side = 2 * r + 1;
+    for (std::size_t b = 0; b < n; b += side) {
+        const float* block = in + b * 4;
+        __m128 tail = take_earlier4<Grow>(_mm_loadu_ps(block + (side - 1) * 4), none);
+        _mm_storeu_ps(tails + (side - 1) * 4, tail);
+        for (std::size_t t = side - 1; t-- > 0;) {
+            tail = take_earlier4<Grow>(_mm_loadu_ps(block + t * 4), tail);
+            _mm_storeu_ps(tails + t * 4, tail);
+        }
+        _mm_storeu_ps(out + b * stride, take_later4<Grow>(start, tail));
+        __m128 head = none;
+        const std::size_t count = std::min(side, n - b);
+        for (std::size_t t = 1; t < count; ++t) {
+            head = take_later4<Grow>(head, _mm_loadu_ps(block + (side - 1 + t) * 4));
+            _mm_storeu_ps(out + (b + t) * stride,
+                          take_later4<Grow>(start, take_later4<Grow>(_mm_loadu_ps(tails + t * 4), head)));
+        }
+    }
+}
 #endif
 
 template <bool Grow, std::size_t S>
 void window_extremes_best(const float* in, std::size_t n, std::size_t r, float* tails, float* out, std::size_t stride) {
 #if defined(__x86_64__)
     if (common::has_avx2()) {
-        window_extremes_avx2<Grow, S>(in, n, r, tails, out, stride);
+        if constexpr (S == 4) {
+            pixel_window_extremes_avx2<Grow>(in, n, r, tails, out, stride);
+        } else {
+            window_extremes_avx2<Grow, S>(in, n, r, tails, out, stride);
+        }
         return;
     }
 #endif

@@ -183,7 +183,7 @@ TEST(Refine, ChokerIsTheMinimumOrMaximumOfEachWindow) {
     LinearFrame input = varied_picture(13, 9);
     input.pixels[input.index(4, 4) + 1] = std::numeric_limits<float>::quiet_NaN();
     for (std::uint64_t y = 0; y < 9; ++y)
-        for (std::uint64_t x = 9; x < 13; ++x)
+        for (std::uint64_t x = 5; x < 13; ++x)
             for (std::uint64_t c = 0; c < 4; ++c) input.pixels[input.index(x, y) + c] = (x + y + c) % 3 == 0 ? -0.0f : 0.0f;
     for (const float amount : {-2.0f, 2.0f, -9.0f, 9.0f}) {
         const auto r = static_cast<std::int64_t>(std::fabs(amount));

@@ -270,10 +270,15 @@ void choke_columns(LinearFrame& picture, std::size_t r) {
                           for (std::size_t s = strips.begin(); s < strips.end(); ++s) {
                               const std::size_t x0 = s * strip, count = std::min(strip, values - x0);
                               std::fill_n(column.data(), r * strip, 0.0f);
-                              for (std::size_t y = 0; y < h; ++y) {
-                                  float* to = column.data() + (r + y) * strip;
-                                  std::copy_n(base + y * values + x0, count, to);
-                                  std::fill_n(to + count, strip - count, 0.0f);
+                              if (count == strip) {
+                                  for (std::size_t y = 0; y < h; ++y)
+                                      std::copy_n(base + y * values + x0, strip, column.data() + (r + y) * strip);
+                              } else {
+                                  for (std::size_t y = 0; y < h; ++y) {
+                                      float* to = column.data() + (r + y) * strip;
+                                      std::copy_n(base + y * values + x0, count, to);
+                                      std::fill_n(to + count, strip - count, 0.0f);
+                                  }
                               }
                               std::fill_n(column.data() + (r + h) * strip, r * strip, 0.0f);
                               if (count == strip) {

@@ -373,7 +373,7 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"particles", "each live particle laid over its own box"},
         {"radial-blur", "32 bilinear samples a pixel, each picture row a step reads blended across once a band, two pixels a step"},
         {"median", "a selection network over 25 lumas a pixel (its 5 x 5 window), eight pixels a step"},
-        {"choker", "2 x (2r + 1) folds of a whole row a pixel row"},
+        {"choker", "two passes of four choices a value, whatever the radius (blocks of 2r + 1, their tails and heads)"},
         {"paint",
          "fractal value noise: octaves x 2 layers x 4 corners a pixel (32 at 4 octaves), each corner hashed once "
          "a row, eight pixels a step"},

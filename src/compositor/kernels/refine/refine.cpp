@@ -126,53 +126,171 @@ std::int32_t choker_radius(const effects::ChokerSettings& s, const EffectContext
     return core::to_i32(std::round(std::fmin(std::fabs(static_cast<double>(s.amount)) * ctx.scale, 64.0)));
 }
 
-// acc = the larger (grow) or smaller of acc and each value: a value that is not a number leaves
-// acc, as fmax and fmin take it, and a tie takes the value. Written as a choice so that it runs
-// over a row in vector registers.
+// The larger (grow) or smaller of acc and a later value v, v on a tie: a value that is not a
+// number leaves acc, as fmax and fmin take it. acc is always a number.
 template <bool Grow>
-void fold(float* __restrict acc, const float* __restrict v, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const float x = v[i], a = acc[i];
-        acc[i] = (Grow ? x >= a : x <= a) ? x : a;
+[[gnu::always_inline]] inline float take_later(float acc, float v) {
+    return (Grow ? v >= acc : v <= acc) ? v : acc;
+}
+
+// The same with v coming before acc: v only when strictly beyond it, so that a tie still goes to
+// the later value.
+template <bool Grow>
+[[gnu::always_inline]] inline float take_earlier(float v, float acc) {
+    return (Grow ? v > acc : v < acc) ? v : acc;
+}
+
+// One axis of the choker's window: item i of n (S floats each) becomes the fold, in order, of
+// items i - r to i + r onto the start value, written to out + i * stride. `in` holds the n items
+// with r transparent ones either side. The windows are cut at blocks of 2r + 1 items: each is the
+// tail of one block, worked backwards once a block into `tails`, and the head of the next, carried
+// forwards, so the cost does not grow with r. Min and max are exact and a tie goes to the later
+// value both ways, so the result is the plain fold's bit for bit.
+template <bool Grow, std::size_t S>
+[[gnu::always_inline]] inline void window_extremes(const float* in, std::size_t n, std::size_t r, float* tails,
+                                                   float* out, std::size_t stride) {
+    constexpr float none = Grow ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    constexpr float start = Grow ? 0.0f : std::numeric_limits<float>::max();
+    const std::size_t side = 2 * r + 1;
+    float head[S];
+    for (std::size_t b = 0; b < n; b += side) {
+        const float* block = in + b * S;
+        for (std::size_t c = 0; c < S; ++c)
+            tails[(side - 1) * S + c] = take_earlier<Grow>(block[(side - 1) * S + c], none);
+        for (std::size_t t = side - 1; t-- > 0;)
+            for (std::size_t c = 0; c < S; ++c)
+                tails[t * S + c] = take_earlier<Grow>(block[t * S + c], tails[(t + 1) * S + c]);
+        for (std::size_t c = 0; c < S; ++c) {
+            head[c] = none;
+            out[b * stride + c] = take_later<Grow>(start, tails[c]);
+        }
+        const std::size_t count = std::min(side, n - b);
+        for (std::size_t t = 1; t < count; ++t) {
+            for (std::size_t c = 0; c < S; ++c) {
+                head[c] = take_later<Grow>(head[c], block[(side - 1 + t) * S + c]);
+                out[(b + t) * stride + c] = take_later<Grow>(start, take_later<Grow>(tails[t * S + c], head[c]));
+            }
+        }
     }
 }
 
-template <bool Grow>
-void fold_zero(float* acc, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        acc[i] = (Grow ? 0.0f >= acc[i] : 0.0f <= acc[i]) ? 0.0f : acc[i];
+template <bool Grow, std::size_t S>
+void window_extremes_plain(const float* in, std::size_t n, std::size_t r, float* tails, float* out, std::size_t stride) {
+    window_extremes<Grow, S>(in, n, r, tails, out, stride);
 }
 
-// One axis of the choker's window on the picture as the pass before left it: every offset of the
-// window folded into a whole row at once, pixels beyond the picture counting as transparent.
+#if defined(__x86_64__)
+template <bool Grow, std::size_t S>
+[[gnu::target("avx2")]] void window_extremes_avx2(const float* in, std::size_t n, std::size_t r, float* tails, float* out,
+                                                  std::size_t stride) {
+    window_extremes<Grow, S>(in, n, r, tails, out, stride);
+}
+
+// window_extremes of pixels (S = 4) with each pixel's four values in one register, the same
+// choices: the compiler leaves that loop one value at a time.
 template <bool Grow>
-void min_max_pass(LinearFrame& picture, std::int32_t r, bool down) {
-    const auto w = static_cast<std::int64_t>(picture.width), h = static_cast<std::int64_t>(picture.height);
-    const float start = Grow ? 0.0f : std::numeric_limits<float>::max();
-    const std::size_t values = static_cast<std::size_t>(w) * 4;
-    core::rewrite_rows(picture, [&](std::uint64_t uy, float* row, const core::FrameView& snap) {
-        const auto y = static_cast<std::int64_t>(uy);
-        std::fill_n(row, values, start);
-        for (std::int64_t k = -r; k <= r; ++k) {
-            if (down) {
-                if (y + k < 0 || y + k >= h) {
-                    fold_zero<Grow>(row, values);
-                } else {
-                    fold<Grow>(row, snap.pixels + static_cast<std::size_t>(y + k) * values, values);
-                }
-                continue;
-            }
-            // Pixels x take x + k: those from lo to hi find it inside the row.
-            const std::int64_t lo = std::clamp<std::int64_t>(-k, 0, w),
-                               hi = std::clamp<std::int64_t>(w - k, 0, w);
-            const float* src = snap.pixels + static_cast<std::size_t>(y) * values;
-            fold_zero<Grow>(row, static_cast<std::size_t>(lo) * 4);
-            if (lo < hi) {
-                fold<Grow>(row + lo * 4, src + (lo + k) * 4, static_cast<std::size_t>(hi - lo) * 4);
-            }
-            fold_zero<Grow>(row + std::max(hi, lo) * 4, static_cast<std::size_t>(w - std::max(hi, lo)) * 4);
+[[gnu::target("avx2")]] inline __m128 take_later4(__m128 acc, __m128 v) {
+    return _mm_blendv_ps(acc, v, _mm_cmp_ps(v, acc, Grow ? _CMP_GE_OQ : _CMP_LE_OQ));
+}
+
+template <bool Grow>
+[[gnu::target("avx2")]] inline __m128 take_earlier4(__m128 v, __m128 acc) {
+    return _mm_blendv_ps(acc, v, _mm_cmp_ps(v, acc, Grow ? _CMP_GT_OQ : _CMP_LT_OQ));
+}
+
+template <bool Grow>
+[[gnu::target("avx2")]] void pixel_window_extremes_avx2(const float* in, std::size_t n, std::size_t r, float* tails,
+                                                        float* out, std::size_t stride) {
+    const __m128 none = _mm_set1_ps(Grow ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity());
+    const __m128 start = _mm_set1_ps(Grow ? 0.0f : std::numeric_limits<float>::max());
+    const std::size_t side = 2 * r + 1;
+    for (std::size_t b = 0; b < n; b += side) {
+        const float* block = in + b * 4;
+        __m128 tail = take_earlier4<Grow>(_mm_loadu_ps(block + (side - 1) * 4), none);
+        _mm_storeu_ps(tails + (side - 1) * 4, tail);
+        for (std::size_t t = side - 1; t-- > 0;) {
+            tail = take_earlier4<Grow>(_mm_loadu_ps(block + t * 4), tail);
+            _mm_storeu_ps(tails + t * 4, tail);
         }
+        _mm_storeu_ps(out + b * stride, take_later4<Grow>(start, tail));
+        __m128 head = none;
+        const std::size_t count = std::min(side, n - b);
+        for (std::size_t t = 1; t < count; ++t) {
+            head = take_later4<Grow>(head, _mm_loadu_ps(block + (side - 1 + t) * 4));
+            _mm_storeu_ps(out + (b + t) * stride,
+                          take_later4<Grow>(start, take_later4<Grow>(_mm_loadu_ps(tails + t * 4), head)));
+        }
+    }
+}
+#endif
+
+template <bool Grow, std::size_t S>
+void window_extremes_best(const float* in, std::size_t n, std::size_t r, float* tails, float* out, std::size_t stride) {
+#if defined(__x86_64__)
+    if (common::has_avx2()) {
+        if constexpr (S == 4) {
+            pixel_window_extremes_avx2<Grow>(in, n, r, tails, out, stride);
+        } else {
+            window_extremes_avx2<Grow, S>(in, n, r, tails, out, stride);
+        }
+        return;
+    }
+#endif
+    window_extremes_plain<Grow, S>(in, n, r, tails, out, stride);
+}
+
+// The choker's window along each row, pixels beyond the picture counting as transparent.
+template <bool Grow>
+void choke_rows(LinearFrame& picture, std::size_t r) {
+    const std::size_t w = picture.width, values = w * 4;
+    float* base = picture.pixels.data();
+    compositor::frame::for_rows(picture.height, [&](std::uint64_t y) {
+        thread_local std::vector<float> padded, tails;
+        padded.resize((w + 2 * r) * 4);
+        tails.resize((2 * r + 1) * 4);
+        float* row = base + y * values;
+        std::fill_n(padded.data(), r * 4, 0.0f);
+        std::copy_n(row, values, padded.data() + r * 4);
+        std::fill_n(padded.data() + r * 4 + values, r * 4, 0.0f);
+        window_extremes_best<Grow, 4>(padded.data(), w, r, tails.data(), row, 4);
     });
+}
+
+// The choker's window down each column, over strips of columns whose values stay in the cache.
+template <bool Grow>
+void choke_columns(LinearFrame& picture, std::size_t r) {
+    constexpr std::size_t strip = 32;
+    const std::size_t h = picture.height, values = picture.width * 4;
+    float* base = picture.pixels.data();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, (values + strip - 1) / strip),
+                      [&](const tbb::blocked_range<std::size_t>& strips) {
+                          thread_local std::vector<float> column, tails, last;
+                          column.resize((h + 2 * r) * strip);
+                          tails.resize((2 * r + 1) * strip);
+                          for (std::size_t s = strips.begin(); s < strips.end(); ++s) {
+                              const std::size_t x0 = s * strip, count = std::min(strip, values - x0);
+                              std::fill_n(column.data(), r * strip, 0.0f);
+                              if (count == strip) {
+                                  for (std::size_t y = 0; y < h; ++y)
+                                      std::copy_n(base + y * values + x0, strip, column.data() + (r + y) * strip);
+                              } else {
+                                  for (std::size_t y = 0; y < h; ++y) {
+                                      float* to = column.data() + (r + y) * strip;
+                                      std::copy_n(base + y * values + x0, count, to);
+                                      std::fill_n(to + count, strip - count, 0.0f);
+                                  }
+                              }
+                              std::fill_n(column.data() + (r + h) * strip, r * strip, 0.0f);
+                              if (count == strip) {
+                                  window_extremes_best<Grow, strip>(column.data(), h, r, tails.data(), base + x0, values);
+                                  continue;
+                              }
+                              last.resize(h * strip);
+                              window_extremes_best<Grow, strip>(column.data(), h, r, tails.data(), last.data(), strip);
+                              for (std::size_t y = 0; y < h; ++y)
+                                  std::copy_n(last.data() + y * strip, count, base + y * values + x0);
+                          }
+                      });
 }
 
 }  // namespace
@@ -207,8 +325,9 @@ void apply_choker(const effects::ChokerSettings& s, LinearFrame& picture, const 
     const std::int32_t r = choker_radius(s, ctx);
     if (r <= 0 || core::is_empty(picture)) return;
     const bool grow = s.amount < 0;
-    (grow ? min_max_pass<true> : min_max_pass<false>)(picture, r, false);
-    (grow ? min_max_pass<true> : min_max_pass<false>)(picture, r, true);
+    const auto radius = static_cast<std::size_t>(r);
+    (grow ? choke_rows<true> : choke_rows<false>)(picture, radius);
+    (grow ? choke_columns<true> : choke_columns<false>)(picture, radius);
 }
 
 void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const EffectContext& ctx) {

@@ -175,12 +175,16 @@ TEST(Refine, DenoiseIsTheWeightedMeanOfItsWindow) {
     }
 }
 
-// The choker folds whole rows at a time; its values are those of each pixel's window taken
-// with fmax or fmin, values that are not numbers skipped and pixels beyond the picture
-// transparent: growing and shrinking, by windows narrower and wider than the picture.
+// The choker's values are those of each pixel's window folded in order, the larger or smaller
+// kept and the later value taken on a tie (zero and negative zero), values that are not numbers
+// skipped and pixels beyond the picture transparent: growing and shrinking, by windows narrower
+// and wider than the picture.
 TEST(Refine, ChokerIsTheMinimumOrMaximumOfEachWindow) {
     LinearFrame input = varied_picture(13, 9);
     input.pixels[input.index(4, 4) + 1] = std::numeric_limits<float>::quiet_NaN();
+    for (std::uint64_t y = 0; y < 9; ++y)
+        for (std::uint64_t x = 5; x < 13; ++x)
+            for (std::uint64_t c = 0; c < 4; ++c) input.pixels[input.index(x, y) + c] = (x + y + c) % 3 == 0 ? -0.0f : 0.0f;
     for (const float amount : {-2.0f, 2.0f, -9.0f, 9.0f}) {
         const auto r = static_cast<std::int64_t>(std::fabs(amount));
         const bool grow = amount < 0;
@@ -201,7 +205,7 @@ TEST(Refine, ChokerIsTheMinimumOrMaximumOfEachWindow) {
                                                 : 0.0f;
                             if (std::isnan(v))
                                 continue;
-                            acc = grow ? std::fmax(acc, v) : std::fmin(acc, v);
+                            acc = (grow ? v >= acc : v <= acc) ? v : acc;
                         }
                         want.pixels[want.index(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y)) +
                                     c] = acc;

@@ -364,12 +364,16 @@ template <typename Look>
 }
 
 // A visible pixel's curved-back values v written with its alpha clamped to 0..1.
-inline void rejoin_visible(float* p, const float* v, float) {
-    const float na = clampf(p[3], 0, 1);
-    for (int i = 0; i < 3; ++i)
-        p[i] = v[i] * na;
-    p[3] = na;
-}
+// An object, so that the walks take it inline.
+struct RejoinVisible {
+    void operator()(float* p, const float* v, float) const {
+        const float na = clampf(p[3], 0, 1);
+        for (int i = 0; i < 3; ++i)
+            p[i] = v[i] * na;
+        p[3] = na;
+    }
+};
+inline constexpr RejoinVisible rejoin_visible{};
 
 // each_visible_straight's walk through the curve rows encode and decode (to_srgb_n and
 // to_linear_n, or their table forms).

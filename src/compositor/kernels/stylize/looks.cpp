@@ -177,8 +177,10 @@ void apply_vignette(const effects::VignetteSettings& s, LinearFrame& picture, co
                      k};
     // The wide form counts places in 32-bit lanes.
     const bool wide = common::has_avx2() && picture.width < (std::uint64_t{1} << 31);
+    // Inline, as each look of a chunk here, so that its loops are built for the wide registers
+    // where the walk takes them.
     core::each_visible_chunk_fast(picture, [&v, wide](float* c, const std::uint32_t* at, std::size_t n,
-                                                      std::uint64_t x0, std::uint64_t y) {
+                                                      std::uint64_t x0, std::uint64_t y) __attribute__((always_inline)) {
         float m[core::kCurveChunk];
         const std::uint64_t count = at[n - 1] + 1;
         const std::uint64_t done = wide ? vignette_avx2(v, x0, count, y, m) : 0;
@@ -198,7 +200,8 @@ void apply_tone(const effects::ToneSettings& s, LinearFrame& picture) {
     }
     const float highlights = s.highlights, shadows = s.shadows, faded = s.faded, vibrance = s.vibrance;
     const float blacks = s.blacks * 0.1f, gain = 1.0f + (s.whites - s.blacks) * 0.1f;
-    core::each_visible_chunk_fast(picture, [=](float* c, const std::uint32_t*, std::size_t n, auto, auto) {
+    core::each_visible_chunk_fast(picture, [=](float* c, const std::uint32_t*, std::size_t n, auto, auto)
+                                               __attribute__((always_inline)) {
         for (std::size_t i = 0; i < 3 * n; ++i) {
             const float v = c[i];
             float t = v + highlights * v * v * (1.0f - v) + shadows * (1.0f - v) * (1.0f - v) * v;

@@ -363,6 +363,18 @@ template <typename Look>
     look_each_pixel(look, c, at, n, x0, y);
 }
 
+// A visible pixel's curved-back values v written with its alpha clamped to 0..1.
+// An object, so that the walks take it inline.
+struct RejoinVisible {
+    void operator()(float* p, const float* v, float) const {
+        const float na = clampf(p[3], 0, 1);
+        for (int i = 0; i < 3; ++i)
+            p[i] = v[i] * na;
+        p[3] = na;
+    }
+};
+inline constexpr RejoinVisible rejoin_visible{};
+
 // each_visible_straight's walk through the curve rows encode and decode (to_srgb_n and
 // to_linear_n, or their table forms).
 template <typename Look>
@@ -377,12 +389,7 @@ void each_visible_straight_through(LinearFrame& picture, const Look& look, Curve
             else
                 look_each(look, c, at, n, x0, y);
         },
-        [](float* p, const float* v, float) {
-            const float na = clampf(p[3], 0, 1);
-            for (int i = 0; i < 3; ++i)
-                p[i] = v[i] * na;
-            p[3] = na;
-        });
+        rejoin_visible);
 }
 
 // The colour looks' walk: every visible pixel of every row through look(straight colour, x, y),
@@ -396,6 +403,45 @@ void each_visible_straight(LinearFrame& picture, const Look& look) {
 template <typename Look>
 void each_visible_straight_fast(LinearFrame& picture, const Look& look) {
     each_visible_straight_through(picture, look, to_srgb_fast_n, to_linear_fast_n);
+}
+
+// A chunk's look, look(c, at, n, x0, y) on its n pixels' curved values (three each, at their
+// places from x0 in row y), then every value clamped to 0..1 as look_each_pixel clamps them. The
+// AVX2 form is the same code, so that the look's plain loops over the chunk run eight values at a
+// time with the same operations lane by lane: the same values.
+template <typename Look>
+[[gnu::always_inline]] inline void look_chunk_clamped(const Look& look, float* c, const std::uint32_t* at,
+                                                      std::size_t n, std::uint64_t x0, std::uint64_t y) {
+    look(c, at, n, x0, y);
+    for (std::size_t i = 0; i < 3 * n; ++i)
+        c[i] = clampf(c[i], 0, 1);
+}
+template <typename Look>
+void look_chunk(const Look& look, float* c, const std::uint32_t* at, std::size_t n, std::uint64_t x0,
+                std::uint64_t y) {
+    look_chunk_clamped(look, c, at, n, x0, y);
+}
+template <typename Look>
+[[gnu::target("avx2")]] void look_chunk_avx2(const Look& look, float* c, const std::uint32_t* at, std::size_t n,
+                                             std::uint64_t x0, std::uint64_t y) {
+    look_chunk_clamped(look, c, at, n, x0, y);
+}
+
+// each_visible_straight_fast with a look of a whole chunk at once (as look_chunk_clamped takes it),
+// the same values as a look of one pixel that does the same to each.
+template <typename Look>
+void each_visible_chunk_fast(LinearFrame& picture, const Look& look) {
+    const bool wide = common::has_avx2();
+    each_curved_chunk_at_once(
+        picture, 4, to_srgb_fast_n, to_linear_fast_n, gather_visible_straight,
+        [&look, wide](float* c, const std::uint32_t* at, std::size_t n, const float*, std::uint64_t x0,
+                      std::uint64_t y, float*) {
+            if (wide)
+                look_chunk_avx2(look, c, at, n, x0, y);
+            else
+                look_chunk(look, c, at, n, x0, y);
+        },
+        rejoin_visible);
 }
 
 }  // namespace compositor::kernels::core

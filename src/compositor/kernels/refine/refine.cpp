@@ -340,13 +340,38 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
     const std::uint64_t w = picture.width, h = picture.height;
     const float* b = blurred.data();
     const auto alpha = [&](std::int64_t x, std::int64_t y) { return b[clamp_index(y, h) * w + clamp_index(x, w)]; };
-    core::each_visible_straight_fast(picture, [&](core::Rgb& c, std::uint64_t ux, std::uint64_t uy) {
-        const auto x = static_cast<std::int64_t>(ux), y = static_cast<std::int64_t>(uy);
-        const float gx = (alpha(x + 1, y) - alpha(x - 1, y)) * 0.5f;
-        const float gy = (alpha(x, y + 1) - alpha(x, y - 1)) * 0.5f;
-        const float shade = core::clampf(strength * -(gy * ly + gx * lx), -1, 1);
-        for (float& v : c)
-            v = shade >= 0 ? v + (1.0f - v) * shade : v * (1.0f + shade);
+    const auto shade_of = [&](float gx, float gy) { return core::clampf(strength * -(gy * ly + gx * lx), -1, 1); };
+    // Inline, so that its loops are built for the wide registers where the walk takes them.
+    core::each_visible_chunk_fast(picture, [&](float* c, const std::uint32_t* at, std::size_t n, std::uint64_t x0,
+                                               std::uint64_t uy) __attribute__((always_inline)) {
+        // The shade of every place the chunk spans, those inside without the clamps in a plain loop.
+        const std::uint64_t count = at[n - 1] + 1;
+        float shade[core::kCurveChunk];
+        const auto y = static_cast<std::int64_t>(uy);
+        const bool inner_row = uy >= 1 && uy + 1 < h;
+        const std::uint64_t lo = inner_row ? std::clamp<std::uint64_t>(1, x0, x0 + count) : x0 + count;
+        const std::uint64_t hi = inner_row && w >= 2 ? std::clamp<std::uint64_t>(w - 1, lo, x0 + count) : lo;
+        const auto edge = [&](std::uint64_t ux) {
+            const auto x = static_cast<std::int64_t>(ux);
+            shade[ux - x0] = shade_of((alpha(x + 1, y) - alpha(x - 1, y)) * 0.5f,
+                                      (alpha(x, y + 1) - alpha(x, y - 1)) * 0.5f);
+        };
+        for (std::uint64_t x = x0; x < lo; ++x)
+            edge(x);
+        const float* here = b + uy * w;
+        const float* up = inner_row ? here - w : here;
+        const float* down = inner_row ? here + w : here;
+        for (std::uint64_t x = lo; x < hi; ++x)
+            shade[x - x0] = shade_of((here[x + 1] - here[x - 1]) * 0.5f, (down[x] - up[x]) * 0.5f);
+        for (std::uint64_t x = hi; x < x0 + count; ++x)
+            edge(x);
+        float spread[3 * core::kCurveChunk];
+        for (std::size_t j = 0; j < n; ++j)
+            spread[3 * j] = spread[3 * j + 1] = spread[3 * j + 2] = shade[at[j]];
+        for (std::size_t i = 0; i < 3 * n; ++i) {
+            const float v = c[i], k = spread[i];
+            c[i] = k >= 0 ? v + (1.0f - v) * k : v * (1.0f + k);
+        }
     });
 }
 

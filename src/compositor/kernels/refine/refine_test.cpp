@@ -117,6 +117,29 @@ TEST(Refine, BevelNeedsASlopeMedianPicksTheMiddle) {
     EXPECT_EQ(b5.pixels[b5.index(3, 3)], 0.0f);
 }
 
+// Alpha rising by a fixed step along x: the blurred alpha is the same ramp away from the sides, so
+// the slope across is the step and none runs down, and light from the right (angle 90) darkens
+// every pixel there by the same shade, on every row, those at the top and bottom too.
+TEST(Refine, BevelShadesARampByItsSlope) {
+    constexpr std::uint64_t kW = 64, kH = 5;
+    constexpr float kStep = 0.012f, kGrey = 0.5f;
+    LinearFrame ramp = LinearFrame::zeroed(kW, kH, 4);
+    for (std::uint64_t y = 0; y < kH; ++y)
+        for (std::uint64_t x = 0; x < kW; ++x) {
+            float* p = ramp.pixels.data() + ramp.index(x, y);
+            p[3] = 0.05f + kStep * static_cast<float>(x);
+            for (int c = 0; c < 3; ++c) p[c] = core::to_linear(kGrey) * p[3];
+        }
+    apply_bevel({.thickness = 6, .angle = 90, .intensity = 1}, ramp, {});
+    const float shade = -(3.0f * 2.5f) * kStep;  // sigma 3, strength 2.5 sigma
+    const float expected = core::to_linear(kGrey * (1.0f + shade));
+    for (std::uint64_t y = 0; y < kH; ++y)
+        for (std::uint64_t x = 14; x < kW - 14; ++x) {
+            const float* p = ramp.pixels.data() + ramp.index(x, y);
+            EXPECT_NEAR(p[0] / p[3], expected, 1e-3f) << x << ", " << y;
+        }
+}
+
 TEST(Refine, DenoiseKeepsUniformPictures) {
     LinearFrame f = LinearFrame::zeroed(9, 9, 4);
     for (std::size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = 0.25f;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <type_traits>
 
+#include <immintrin.h>
+
+#include "common/processor.h"
+
 namespace compositor::kernels::stylize {
 namespace {
 
@@ -16,6 +20,43 @@ float luma(const Rgb& c) { return luma709(c[0], c[1], c[2]); }
 // c + (t − c)·k per channel.
 void toward(Rgb& c, const Rgb& t, float k) {
     for (int i = 0; i < 3; ++i) c[i] = c[i] + (t[i] - c[i]) * k;
+}
+
+// The vignette's darkening: the factor of a pixel's colour at a place of the picture.
+struct Vignette {
+    float bx, by, bw, bh, r, k;
+
+    float across(float x, float b, float size) const { return ((x + 0.5f - b) / size - 0.5f) * 2.0f; }
+    float of(float dx, float dy) const {
+        const float d = std::sqrt((dx * dx + dy * dy) * 0.5f) / r;
+        return 1.0f - std::fmin(d * d * 1.4f, 1.0f) * k;
+    }
+    float at(std::uint64_t x, std::uint64_t y) const {
+        return of(across(static_cast<float>(x), bx, bw), across(static_cast<float>(y), by, bh));
+    }
+};
+
+// Vignette::at for the places x0 .. x0 + count of row y into m, eight a step: how many it wrote.
+// The same operations lane by lane, std::fmin against 1 being the minimum that keeps 1 where the
+// other is not a number.
+[[gnu::target("avx2")]] std::uint64_t vignette_avx2(const Vignette& v, std::uint64_t x0, std::uint64_t count,
+                                                    std::uint64_t y, float* m) {
+    const float dy = v.across(static_cast<float>(y), v.by, v.bh);
+    const __m256 dy2 = _mm256_set1_ps(dy * dy), half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.0f);
+    const __m256 one = _mm256_set1_ps(1.0f), bx = _mm256_set1_ps(v.bx), bw = _mm256_set1_ps(v.bw);
+    const __m256 r = _mm256_set1_ps(v.r), k = _mm256_set1_ps(v.k), wide = _mm256_set1_ps(1.4f);
+    const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    std::uint64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i places = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(x0 + i)), step);
+        const __m256 x = _mm256_cvtepi32_ps(places);
+        const __m256 dx = _mm256_mul_ps(
+            _mm256_sub_ps(_mm256_div_ps(_mm256_sub_ps(_mm256_add_ps(x, half), bx), bw), half), two);
+        const __m256 d = _mm256_div_ps(_mm256_sqrt_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), dy2), half)), r);
+        const __m256 e = _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(d, d), wide), one);
+        _mm256_storeu_ps(m + i, _mm256_sub_ps(one, _mm256_mul_ps(e, k)));
+    }
+    return i;
 }
 
 }  // namespace
@@ -127,18 +168,29 @@ void apply_noise(const effects::NoiseSettings& s, LinearFrame& picture) {
 void apply_vignette(const effects::VignetteSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     const float k = clampf(s.amount, 0, 1);
     if (!(k > 0)) return;
-    const float r = clampf(s.size, 0.05f, 4);
     const core::ContentBox box = core::content_box(ctx, picture);
-    const auto bx = static_cast<float>(box.x), by = static_cast<float>(box.y);
-    const float bw = std::fmax(static_cast<float>(box.width), 1.0f);
-    const float bh = std::fmax(static_cast<float>(box.height), 1.0f);
-    core::each_visible_straight_fast(picture, [=](Rgb& c, std::uint64_t x, std::uint64_t y) {
-        const float dx = ((static_cast<float>(x) + 0.5f - bx) / bw - 0.5f) * 2.0f;
-        const float dy = ((static_cast<float>(y) + 0.5f - by) / bh - 0.5f) * 2.0f;
-        const float d = std::sqrt((dx * dx + dy * dy) * 0.5f) / r;
-        const float m = 1.0f - std::fmin(d * d * 1.4f, 1.0f) * k;
-        for (float& v : c)
-            v *= m;
+    const Vignette v{static_cast<float>(box.x),
+                     static_cast<float>(box.y),
+                     std::fmax(static_cast<float>(box.width), 1.0f),
+                     std::fmax(static_cast<float>(box.height), 1.0f),
+                     clampf(s.size, 0.05f, 4),
+                     k};
+    // The wide form counts places in 32-bit lanes.
+    const bool wide = common::has_avx2() && picture.width < (std::uint64_t{1} << 31);
+    // Inline, as each look of a chunk here, so that its loops are built for the wide registers
+    // where the walk takes them.
+    core::each_visible_chunk_fast(picture, [&v, wide](float* c, const std::uint32_t* at, std::size_t n,
+                                                      std::uint64_t x0, std::uint64_t y) __attribute__((always_inline)) {
+        float m[core::kCurveChunk];
+        const std::uint64_t count = at[n - 1] + 1;
+        const std::uint64_t done = wide ? vignette_avx2(v, x0, count, y, m) : 0;
+        for (std::uint64_t i = done; i < count; ++i)
+            m[i] = v.at(x0 + i, y);
+        for (std::size_t j = 0; j < n; ++j) {
+            const float f = m[at[j]];
+            for (int i = 0; i < 3; ++i)
+                c[3 * j + i] *= f;
+        }
     });
 }
 
@@ -146,22 +198,42 @@ void apply_tone(const effects::ToneSettings& s, LinearFrame& picture) {
     if (s.highlights == 0 && s.shadows == 0 && s.whites == 0 && s.blacks == 0 && s.vibrance == 0 && s.faded == 0) {
         return;
     }
-    core::each_visible_straight_fast(picture, [&s](Rgb& c, auto, auto) {
-        Rgb y;
-        for (int i = 0; i < 3; ++i) {
+    const float highlights = s.highlights, shadows = s.shadows, faded = s.faded, vibrance = s.vibrance;
+    const float blacks = s.blacks * 0.1f, gain = 1.0f + (s.whites - s.blacks) * 0.1f;
+    core::each_visible_chunk_fast(picture, [=](float* c, const std::uint32_t*, std::size_t n, auto, auto)
+                                               __attribute__((always_inline)) {
+        for (std::size_t i = 0; i < 3 * n; ++i) {
             const float v = c[i];
-            float t = v + s.highlights * v * v * (1.0f - v) + s.shadows * (1.0f - v) * (1.0f - v) * v;
-            t = s.blacks * 0.1f + t * (1.0f + (s.whites - s.blacks) * 0.1f);
-            y[i] = t * (1.0f - s.faded * 0.25f) + s.faded * 0.12f;
+            float t = v + highlights * v * v * (1.0f - v) + shadows * (1.0f - v) * (1.0f - v) * v;
+            t = blacks + t * gain;
+            c[i] = t * (1.0f - faded * 0.25f) + faded * 0.12f;
         }
-        if (s.vibrance != 0) {
-            const float l = luma(y);
-            const float mx = std::max({y[0], y[1], y[2]}), mn = std::min({y[0], y[1], y[2]});
-            const float g = 1.0f + s.vibrance * (1.0f - (mx - mn));
-            for (float& v : y)
-                v = l + (v - l) * g;
+        if (vibrance == 0) return;
+        // In planes, so that the loop over the pixels is taken several at a time.
+        float r[core::kCurveChunk], g[core::kCurveChunk], b[core::kCurveChunk];
+        for (std::size_t k = 0; k < n; ++k) {
+            r[k] = c[3 * k];
+            g[k] = c[3 * k + 1];
+            b[k] = c[3 * k + 2];
         }
-        c = y;
+        for (std::size_t k = 0; k < n; ++k) {
+            const float l = luma709(r[k], g[k], b[k]);
+            // std::max and std::min of the three: the first of the largest and of the smallest.
+            float mx = r[k], mn = r[k];
+            mx = mx < g[k] ? g[k] : mx;
+            mx = mx < b[k] ? b[k] : mx;
+            mn = g[k] < mn ? g[k] : mn;
+            mn = b[k] < mn ? b[k] : mn;
+            const float f = 1.0f + vibrance * (1.0f - (mx - mn));
+            r[k] = l + (r[k] - l) * f;
+            g[k] = l + (g[k] - l) * f;
+            b[k] = l + (b[k] - l) * f;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            c[3 * k] = r[k];
+            c[3 * k + 1] = g[k];
+            c[3 * k + 2] = b[k];
+        }
     });
 }
 

@@ -112,6 +112,13 @@ TEST(Looks, FormulasAtChosenColours) {
               {0.5f, 0.5f, 0.5f});
     EXPECT_NEAR(c[1], 1.0f, 1e-3f);
 
+    // Vibrance alone: each channel moves from the luma by 1 + vibrance · (1 − (max − min)).
+    const core::Rgb plain{0.2f, 0.6f, 0.4f};
+    c = after([](LinearFrame& f) { apply_tone({.vibrance = 0.5f}, f); }, plain);
+    const float luma = core::luma709(plain[0], plain[1], plain[2]), gain = 1.0f + 0.5f * (1.0f - (0.6f - 0.2f));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(c[i], luma + (plain[i] - luma) * gain, e) << i;
+
     EXPECT_EQ(hue_rgb(0), (core::Rgb{1, 0, 0}));
     EXPECT_EQ(hue_rgb(-120), (core::Rgb{0, 0, 1}));
 }

@@ -338,31 +338,6 @@ void each_curved_chunk_at_once(LinearFrame& picture, std::uint64_t step, const E
     });
 }
 
-// A chunk's n pixels' curved values (three each, at their places from x0 in row y) through
-// look(colour, x, y), then clamped to 0..1. The AVX2 form is the same loop, which the compiler may
-// take several pixels at a time with the same operations lane by lane: the same values.
-template <typename Look>
-[[gnu::always_inline]] inline void look_each_pixel(const Look& look, float* c, const std::uint32_t* at,
-                                                   std::size_t n, std::uint64_t x0, std::uint64_t y) {
-    for (std::size_t k = 0; k < n; ++k) {
-        float* v = c + 3 * k;
-        Rgb colour{v[0], v[1], v[2]};
-        look(colour, x0 + at[k], y);
-        for (int i = 0; i < 3; ++i)
-            v[i] = clampf(colour[i], 0, 1);
-    }
-}
-template <typename Look>
-void look_each(const Look& look, float* c, const std::uint32_t* at, std::size_t n, std::uint64_t x0,
-               std::uint64_t y) {
-    look_each_pixel(look, c, at, n, x0, y);
-}
-template <typename Look>
-[[gnu::target("avx2")]] void look_each_avx2(const Look& look, float* c, const std::uint32_t* at, std::size_t n,
-                                            std::uint64_t x0, std::uint64_t y) {
-    look_each_pixel(look, c, at, n, x0, y);
-}
-
 // A visible pixel's curved-back values v written with its alpha clamped to 0..1.
 // An object, so that the walks take it inline.
 struct RejoinVisible {
@@ -375,40 +350,10 @@ struct RejoinVisible {
 };
 inline constexpr RejoinVisible rejoin_visible{};
 
-// each_visible_straight's walk through the curve rows encode and decode (to_srgb_n and
-// to_linear_n, or their table forms).
-template <typename Look>
-void each_visible_straight_through(LinearFrame& picture, const Look& look, CurveRow encode, CurveRow decode) {
-    const bool wide = common::has_avx2();
-    each_curved_chunk_at_once(
-        picture, 4, encode, decode, gather_visible_straight,
-        [&look, wide](float* c, const std::uint32_t* at, std::size_t n, const float*, std::uint64_t x0,
-                      std::uint64_t y, float*) {
-            if (wide)
-                look_each_avx2(look, c, at, n, x0, y);
-            else
-                look_each(look, c, at, n, x0, y);
-        },
-        rejoin_visible);
-}
-
-// The colour looks' walk: every visible pixel of every row through look(straight colour, x, y),
-// then rejoined with its alpha, the same values as straight and rejoin give one pixel at a time.
-template <typename Look>
-void each_visible_straight(LinearFrame& picture, const Look& look) {
-    each_visible_straight_through(picture, look, to_srgb_n, to_linear_n);
-}
-
-// each_visible_straight through the curves' tables (straight_fast, rejoin_fast).
-template <typename Look>
-void each_visible_straight_fast(LinearFrame& picture, const Look& look) {
-    each_visible_straight_through(picture, look, to_srgb_fast_n, to_linear_fast_n);
-}
-
 // A chunk's look, look(c, at, n, x0, y) on its n pixels' curved values (three each, at their
-// places from x0 in row y), then every value clamped to 0..1 as look_each_pixel clamps them. The
-// AVX2 form is the same code, so that the look's plain loops over the chunk run eight values at a
-// time with the same operations lane by lane: the same values.
+// places from x0 in row y), then every value clamped to 0..1. The AVX2 form is the same code, so
+// that the look's plain loops over the chunk run eight values at a time with the same operations
+// lane by lane: the same values.
 template <typename Look>
 [[gnu::always_inline]] inline void look_chunk_clamped(const Look& look, float* c, const std::uint32_t* at,
                                                       std::size_t n, std::uint64_t x0, std::uint64_t y) {
@@ -427,13 +372,13 @@ template <typename Look>
     look_chunk_clamped(look, c, at, n, x0, y);
 }
 
-// each_visible_straight_fast with a look of a whole chunk at once (as look_chunk_clamped takes it),
-// the same values as a look of one pixel that does the same to each.
+// The visible pixels' walk through the curve rows encode and decode with a look of a whole chunk
+// at once (as look_chunk_clamped takes it).
 template <typename Look>
-void each_visible_chunk_fast(LinearFrame& picture, const Look& look) {
+void each_visible_chunk_through(LinearFrame& picture, const Look& look, CurveRow encode, CurveRow decode) {
     const bool wide = common::has_avx2();
     each_curved_chunk_at_once(
-        picture, 4, to_srgb_fast_n, to_linear_fast_n, gather_visible_straight,
+        picture, 4, encode, decode, gather_visible_straight,
         [&look, wide](float* c, const std::uint32_t* at, std::size_t n, const float*, std::uint64_t x0,
                       std::uint64_t y, float*) {
             if (wide)
@@ -442,6 +387,45 @@ void each_visible_chunk_fast(LinearFrame& picture, const Look& look) {
                 look_chunk(look, c, at, n, x0, y);
         },
         rejoin_visible);
+}
+
+// each_visible_straight's walk through the curve rows encode and decode (to_srgb_n and
+// to_linear_n, or their table forms): a look of one pixel taken as a look of the chunk that does
+// the same to each pixel in turn.
+template <typename Look>
+void each_visible_straight_through(LinearFrame& picture, const Look& look, CurveRow encode, CurveRow decode) {
+    each_visible_chunk_through(
+        picture,
+        [&look](float* c, const std::uint32_t* at, std::size_t n, std::uint64_t x0, std::uint64_t y)
+            __attribute__((always_inline)) {
+                for (std::size_t k = 0; k < n; ++k) {
+                    float* v = c + 3 * k;
+                    Rgb colour{v[0], v[1], v[2]};
+                    look(colour, x0 + at[k], y);
+                    std::copy_n(colour.data(), 3, v);
+                }
+            },
+        encode, decode);
+}
+
+// The colour looks' walk: every visible pixel of every row through look(straight colour, x, y),
+// then rejoined with its alpha, the same values as straight and rejoin give one pixel at a time.
+template <typename Look>
+void each_visible_straight(LinearFrame& picture, const Look& look) {
+    each_visible_straight_through(picture, look, to_srgb_n, to_linear_n);
+}
+
+// each_visible_straight through the curves' tables (straight_fast, rejoin_fast).
+template <typename Look>
+void each_visible_straight_fast(LinearFrame& picture, const Look& look) {
+    each_visible_straight_through(picture, look, to_srgb_fast_n, to_linear_fast_n);
+}
+
+// each_visible_straight_fast with a look of a whole chunk at once, the same values as a look of
+// one pixel that does the same to each.
+template <typename Look>
+void each_visible_chunk_fast(LinearFrame& picture, const Look& look) {
+    each_visible_chunk_through(picture, look, to_srgb_fast_n, to_linear_fast_n);
 }
 
 }  // namespace compositor::kernels::core

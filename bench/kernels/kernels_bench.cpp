@@ -371,7 +371,7 @@ void print_goals(const std::map<std::string, double>& ms) {
         const char* bound;
     } costly[] = {
         {"particles", "each live particle laid over its own box"},
-        {"radial-blur", "32 bilinear samples a pixel, each picture row a step reads blended across once a band, two pixels a step"},
+        {"radial-blur", "32 bilinear samples a pixel, each picture row a step reads blended across once for 32 rows, two pixels a step"},
         {"median", "a selection network over 25 lumas a pixel (its 5 x 5 window), eight pixels a step"},
         {"choker", "two passes of four choices a value, whatever the radius (blocks of 2r + 1, their tails and heads)"},
         {"paint",
@@ -423,12 +423,11 @@ void print_goals(const std::map<std::string, double>& ms) {
                     get("BM_Kernel/kind:" + std::to_string(kind) + "/threads:0/iterations:8/real_time");
                 if (all < 0)
                     continue;
+                const bool met = all <= 16.0 && all / copy <= 8.0 && (rows_copy <= 0 || all / rows_copy <= 8.0);
                 std::printf("  %-12s %8.2f ms %7.2fx", c.kind, all, all / copy);
                 if (rows_copy > 0)
-                    std::printf(" %7.2fx %s", all / rows_copy,
-                                all <= 16.0 && all / rows_copy <= 8.0 ? "[met]" : "[over]");
-                std::printf("%s%s\n", all / copy <= 8.0 && all <= 16.0 ? "" : "  bound: ",
-                            all / copy <= 8.0 && all <= 16.0 ? "" : c.bound);
+                    std::printf(" %7.2fx %s", all / rows_copy, met ? "[met]" : "[over]");
+                std::printf("%s%s\n", met ? "" : "  bound: ", met ? "" : c.bound);
             }
         }
     }

@@ -242,15 +242,10 @@ class StripRows {
     // short piece on a page of its own, which the processor does not fetch ahead by itself.
     void copy(std::int64_t y, float* to) const {
         std::copy_n(at(y), n_, to);
-        if (y + kAhead < static_cast<std::int64_t>(frame_.height)) {
-            const char* next = reinterpret_cast<const char*>(at(y + kAhead));
-            for (size_t b = 0; b < n_ * sizeof(float); b += 64) __builtin_prefetch(next + b);
-        }
+        ask_ahead(at(y), static_cast<std::uint64_t>(y), frame_.height, row_len_, n_);
     }
 
   private:
-    static constexpr std::int64_t kAhead = 6;
-
     const PixelRows& frame_;
     size_t row_len_, c0_, n_;
 };
@@ -296,17 +291,12 @@ class RowPassPieces {
         for (size_t j = 0; j < before_; ++j) run_[j] = row[(c0_ + j) % ch_];
         std::copy(row + (c0_ + before_ - pad_), row + (c0_ + inside_end_ - pad_), run_.data() + before_);
         for (size_t j = inside_end_; j < run_.size(); ++j) run_[j] = row[row_len_ - ch_ + (c0_ + j) % ch_];
-        if (y + kAhead < height_) {
-            const size_t lo = c0_ + before_ - pad_, hi = c0_ + inside_end_ - pad_;
-            const char* next = reinterpret_cast<const char*>(row + kAhead * row_len_ + lo);
-            for (size_t at = 0; at < (hi - lo) * sizeof(float); at += 64) __builtin_prefetch(next + at);
-        }
+        const size_t lo = c0_ + before_ - pad_, hi = c0_ + inside_end_ - pad_;
+        ask_ahead(row + lo, static_cast<std::uint64_t>(y), static_cast<std::uint64_t>(height_), row_len_, hi - lo);
         taps_along(run_.data(), to, n_, ch_, kernel_.data(), kernel_.size());
     }
 
   private:
-    static constexpr std::int64_t kAhead = 6;
-
     const float* source_;
     const std::vector<float>& kernel_;
     std::int64_t height_;

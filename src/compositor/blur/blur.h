@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +18,19 @@ struct PixelRows {
     std::uint64_t height = 0;
     std::uint64_t channels = 4;
 };
+
+// The strips' passes come down their rows, each a short run on a page of its own that the
+// processor does not fetch ahead by itself: ask_ahead asks for the run `count` floats long at
+// `run`, a few rows (of `stride` floats) on from row y of h, to read (or, ForWriting 1, to write).
+inline constexpr std::uint64_t kRowsAhead = 6;
+template <int ForWriting = 0>
+inline void ask_ahead(const float* run, std::uint64_t y, std::uint64_t h, std::size_t stride, std::size_t count) {
+    if (y + kRowsAhead >= h)
+        return;
+    const char* next = reinterpret_cast<const char*>(run + kRowsAhead * stride);
+    for (std::size_t at = 0; at < count * sizeof(float); at += 64)
+        __builtin_prefetch(next + at, ForWriting);
+}
 
 // Blurs in place with a Gaussian of standard deviation sigma pixels: unchanged for sigma below 0.3
 // (or not a number) or an empty frame, the exact sampled kernel up to 8, three box passes above.

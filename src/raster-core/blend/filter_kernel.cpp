@@ -239,11 +239,18 @@ constexpr std::int64_t kKeptRunRows = 4;
 // What the runs cost, in the taps of a value (a multiply-add each) as measured on all threads of
 // a 1080p frame: some eight a run, and some 27 for each frame row whose running sums an output
 // row works, one alone where runs_convolve keeps them (rows_kept).
+// How many frame rows' running sums runs_convolve keeps: every row the kernel reaches while they
+// are few, else one.
+std::size_t kept_run_rows(const LineRuns& r) {
+    const std::int64_t reach = r.runs.back().dy - r.runs.front().dy + 1;
+    return reach <= kKeptRunRows ? static_cast<std::size_t>(reach) : 1;
+}
+
 double runs_cost(const LineRuns& r, bool rows_kept) {
     std::size_t rows = 1;
     for (std::size_t i = 1; i < r.runs.size(); ++i)
         rows += r.runs[i].dy != r.runs[i - 1].dy;
-    if (rows_kept && r.runs.back().dy - r.runs.front().dy < kKeptRunRows)
+    if (rows_kept && kept_run_rows(r) == static_cast<std::size_t>(r.runs.back().dy - r.runs.front().dy + 1))
         rows = 1;
     return 8.0 * static_cast<double>(r.runs.size()) + 27.0 * static_cast<double>(rows);
 }
@@ -295,16 +302,13 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
     // The running sums of each frame row the kernel reaches are kept while it reaches few rows,
     // so that an output row sums only the one row the row above it did not reach: a row's sums
     // cost more than its runs. Output rows are worked in order within a task.
-    const std::int64_t reach = kernel.runs.back().dy - kernel.runs.front().dy + 1;
-    const std::size_t kept_rows = reach <= kKeptRunRows ? static_cast<std::size_t>(reach) : 1;
+    const std::size_t kept_rows = kept_run_rows(kernel);
+    RunScratch scratch(3 * kept_rows * sums + row_values);
     tbb::parallel_for(
         tbb::blocked_range<std::int64_t>(0, h, 8),
         [&](const tbb::blocked_range<std::int64_t>& block) {
-            std::array<std::vector<double>, 3 * kKeptRunRows> kept;
-            for (std::size_t i = 0; i < 3 * kept_rows; ++i)
-                kept[i].resize(sums);
-            std::vector<double> acc_values(row_values);
-            double* const acc = acc_values.data();
+            double* const kept = scratch.local();
+            double* const acc = kept + 3 * kept_rows * sums;
             std::array<std::int64_t, kKeptRunRows> summed;
             summed.fill(std::numeric_limits<std::int64_t>::min());
             for (std::int64_t y = block.begin(); y < block.end(); ++y) {
@@ -312,9 +316,9 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
                 for (const LineRuns::Run& run : kernel.runs) {
                     const std::int64_t src_y = std::clamp<std::int64_t>(y + run.dy, 0, h - 1);
                     const std::size_t slot = static_cast<std::size_t>(src_y) % kept_rows;
-                    double* const s0 = kept[3 * slot].data();
-                    double* const s1 = kept[3 * slot + 1].data();
-                    double* const s2 = kept[3 * slot + 2].data();
+                    double* const s0 = kept + 3 * slot * sums;
+                    double* const s1 = s0 + sums;
+                    double* const s2 = s1 + sums;
                     if (summed[slot] != src_y) {
                         summed[slot] = src_y;
                         const float* row = in.pixels.data() + static_cast<std::size_t>(src_y) * row_values;

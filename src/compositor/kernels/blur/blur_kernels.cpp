@@ -51,19 +51,6 @@ void apply_directional_blur(const effects::DirectionalBlurSettings& s, LinearFra
 
 namespace {
 
-// The pieces of a blur's strip of columns come down its rows, each a short run on a page of its
-// own that the processor does not fetch ahead by itself: ask for the run a few rows on.
-constexpr std::uint64_t kAhead = 6;
-template <int ForWriting>
-inline void ask_ahead(const float* run, std::uint64_t y, std::uint64_t h, std::size_t stride,
-                      std::size_t count) {
-    if (y + kAhead >= h)
-        return;
-    const char* next = reinterpret_cast<const char*>(run + kAhead * stride);
-    for (std::size_t at = 0; at < count * sizeof(float); at += 64)
-        __builtin_prefetch(next + at, ForWriting);
-}
-
 // One colour moved away from its blurred value b by k, within 0 and the larger of itself and
 // the pixel's alpha a (taken as 0 where it is not a number); a difference that is not a number
 // leaves it.
@@ -120,7 +107,7 @@ void apply_sharpen(const effects::SharpenSettings& s, LinearFrame& picture, cons
             float* to = work.data() + y * stride;
             std::size_t i = static_cast<std::size_t>(first);
             const std::size_t end = i + static_cast<std::size_t>(n);
-            ask_ahead<0>(row + i, y, h, stride, end - i);
+            compositor::blur::ask_ahead<0>(row + i, y, h, stride, end - i);
             // Whole four-channel pixels four values at a time; the rest (other pixels, or a piece
             // that does not start at a pixel) one value at a time.
             if (ch == 4 && i % 4 == 0) {
@@ -274,7 +261,7 @@ void apply_glow(const effects::GlowSettings& s, LinearFrame& picture, const Effe
             float* row = base + y * stride;
             std::size_t i = static_cast<std::size_t>(first);
             const std::size_t end = i + static_cast<std::size_t>(n);
-            ask_ahead<1>(row + i, y, h, stride, end - i);
+            compositor::blur::ask_ahead<1>(row + i, y, h, stride, end - i);
             for (; i < end && i % 4 != 0; ++i, ++g)
                 add(row + i, i % 4, *g);
             for (; i + 4 <= end; i += 4, g += 4) {
@@ -379,7 +366,7 @@ void apply_drop_shadow(const effects::DropShadowSettings& s, LinearFrame& pictur
         shadow.data(), compositor::blur::PixelRows{work.data(), w, h, 1}, pixels(s.softness, ctx) * 0.5f,
         [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* sh) {
             float* row = base + y * w * 4;
-            ask_ahead<1>(row + first * 4, y, h, static_cast<std::size_t>(w * 4),
+            compositor::blur::ask_ahead<1>(row + first * 4, y, h, static_cast<std::size_t>(w * 4),
                          static_cast<std::size_t>(n * 4));
             for (std::uint64_t x = first; x < first + n; ++x, ++sh) {
                 float* p = row + x * 4;

@@ -578,7 +578,9 @@ LatticeRow lattice_row(float y) {
         steps[o].seed = seed + 131u * o + layer;
         frequency *= 2.0f;
     }
-    std::vector<float> corners(static_cast<std::size_t>(table));
+    // Kept from row to row: every corner a row reads is filled before it is read.
+    thread_local std::vector<float> corners;
+    corners.resize(static_cast<std::size_t>(table));
     float* at = corners.data();
     for (std::uint32_t o = 0; o < n; ++o) {
         for (std::uint32_t l = 0; l < 2; ++l) {

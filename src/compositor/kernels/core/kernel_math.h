@@ -263,23 +263,6 @@ std::size_t gather_covered_divided(const float* row, std::uint64_t x0, std::uint
 std::size_t gather_every_straight(const float* row, std::uint64_t x0, std::uint64_t end, float* c,
                                   std::uint32_t* at);
 
-// A gather for curved_chunks_of_row from a choice and a straightening of one pixel (step floats
-// apart): the pixels that takes(p) picks, straighten(p, v) writing each one's three values.
-template <typename Takes, typename Straighten>
-auto each_taken(std::uint64_t step, const Takes& takes, const Straighten& straighten) {
-    return [step, &takes, &straighten](const float* row, std::uint64_t x0, std::uint64_t end, float* c,
-                                       std::uint32_t* at) {
-        std::size_t n = 0;
-        for (std::uint64_t x = x0; x < end; ++x) {
-            const float* p = row + x * step;
-            if (!takes(p)) continue;
-            straighten(p, c + 3 * n);
-            at[n++] = static_cast<std::uint32_t>(x - x0);
-        }
-        return n;
-    };
-}
-
 // The colour kernels' walk over one row (w pixels, step floats apart, row y), a chunk at a time:
 // gather(row, x0, end, c, at) writes three values each for the pixels it picks and their places,
 // encode(in, out, count) curves them all at once (a CurveRow, or more), look(c, at, n, row, x0, y,

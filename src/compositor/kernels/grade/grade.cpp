@@ -123,16 +123,14 @@ class ToneTables {
 // Tone tables over the straight encoded colour of the whole picture, rows in parallel: encode,
 // map, decode, alpha untouched. A pixel without alpha comes out black.
 void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
-    const std::uint64_t step = picture.channels;
-    if (step < 4) return;
+    if (picture.channels != 4) return;
     const ToneTables tables(lut);
-    const auto map = [&tables](float* v, const float*, std::uint64_t, std::uint64_t, float&) { tables.apply(v); };
     const auto rejoin = [](float* p, const float* v, float) {
         const float a = p[3];
         for (int k = 0; k < 3; ++k)
             p[k] = v[k] * a;
     };
-    if (step == 4 && tables.same_for_every_channel()) {
+    if (tables.same_for_every_channel()) {
         // The tables taken over a chunk's values at once, between the curves.
         const auto encode_and_map = [&tables](const float* in, float* out, std::size_t n) {
             core::to_srgb_n(in, out, n);
@@ -143,19 +141,8 @@ void through_tables(const raster_core::adjust::Lut& lut, LinearFrame& picture) {
                                 rejoin);
         return;
     }
-    if (step == 4) {
-        core::each_curved_chunk(picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_every_straight, map,
-                                rejoin);
-        return;
-    }
-    const auto every = [](const float*) { return true; };
-    const auto straighten = [](const float* p, float* v) {
-        const float a = p[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = a > 0 ? core::maxf(p[k] / a, 0.0f) : 0.0f;
-    };
-    core::each_curved_chunk(picture, step, core::to_srgb_n, core::to_linear_n,
-                            core::each_taken(step, every, straighten), map, rejoin);
+    const auto map = [&tables](float* v, const float*, std::uint64_t, std::uint64_t, float&) { tables.apply(v); };
+    core::each_curved_chunk(picture, 4, core::to_srgb_n, core::to_linear_n, core::gather_every_straight, map, rejoin);
 }
 
 }  // namespace

@@ -752,7 +752,7 @@ struct Kernel {
             y0 = std::min(y0, e.dy);
             y1 = std::max(y1, e.dy);
         }
-        return fourier_cost(in.width, in.height, x1 - x0, y1 - y0, ch) /
+        return fourier_cost(in.width, in.height, std::max(-x0, x1), std::max(-y0, y1), ch) /
                static_cast<double>(in.width * in.height * ch);
     }
 

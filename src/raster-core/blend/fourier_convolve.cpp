@@ -463,14 +463,31 @@ void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) 
 // frame with the same blur, and the kernel's transforms are a fifth of the work. Its storage is
 // kept frame storage, as the grids', so that a blur whose kernel changes every frame does not pay
 // for fresh pages every frame.
+// The frame is held beyond its edges, but the grids hold zeros there, which keeps them smaller
+// (the frame grown by the kernel's longer reach each way, not by its whole span): what the held
+// pixels give the outputs near an edge is added apart. Above and below, a held row is the frame's
+// first or last row, so what all of them give output row y is that row's sum along x by the
+// kernel's rows that reach beyond the edge from y, as one product with the row's transform before
+// y is turned back. These are the transforms of those sums of rows, scaled by 1 / nx: for the
+// output rows 0 .. above first, then for the rows h - 1 - t, t from 0 to below. Their first term
+// (a row sum's share, many times the others) is kept in double too.
+struct EdgeBands {
+    EdgeBands(std::size_t x, std::size_t a, std::size_t b)
+        : nx(x), above(a), below(b), re(x * (a + b)), im(x * (a + b)), first(a + b) {}
+    std::size_t nx, above, below;
+    std::vector<float> re, im;  // [band * nx + frequency]
+    std::vector<double> first;
+};
+
 struct KernelSpectrum {
     // Only the real part of a centred kernel's (centred_kernel), whose imaginary part is nil.
     KernelSpectrum(const LinearFrame& in, const std::vector<KernelWeight>& k, std::size_t nx, std::size_t ny,
-                   bool centred)
-        : width(in.width), height(in.height), kernel(k), grid(nx, ny, !centred) {}
+                   bool centred, std::size_t above, std::size_t below)
+        : width(in.width), height(in.height), kernel(k), grid(nx, ny, !centred), bands(nx, above, below) {}
     std::uint64_t width, height;
     std::vector<KernelWeight> kernel;
     Grid grid;
+    EdgeBands bands;
     bool holds(const LinearFrame& in, const std::vector<KernelWeight>& k) const {
         return width == in.width && height == in.height && kernel.size() == k.size() &&
                std::equal(kernel.begin(), kernel.end(), k.begin(),
@@ -481,7 +498,7 @@ struct KernelSpectrum {
 };
 
 // The last kernel's transform is kept while it holds at most this many bytes: a 1080p frame's
-// with a line of length 1000 across the axes takes some 20 MB (40 MB for a kernel not centred).
+// with a line of length 1000 across the axes takes some 26 MB, half of it the edge bands.
 constexpr double kKeptSpectrumBytes = 134217728.0;
 
 class SpectrumCache {
@@ -509,8 +526,8 @@ SpectrumCache& spectrum_cache() {
 // What the three steps of a convolution share.
 struct Pipeline {
     const LinearFrame& in;
-    std::size_t ch, nx, ny, pairs, top, reached, shift, left, right, kernel_rows;
-    bool centred;  // the kernel's transform real, the outputs from (shift, top) on
+    std::size_t ch, nx, ny, pairs, kernel_rows;
+    bool centred;  // the kernel's transform real
     const Plan& px;
     const Plan& py;
     const std::vector<std::unique_ptr<Grid>>& grids;
@@ -518,22 +535,46 @@ struct Pipeline {
     KernelSpectrum* fresh;
     const Grid* k;
     float* out;
-    // Each held row's sum of each channel, [kB y + c] for the frame's row y, taken out of the
+    // Each frame row's sum of each channel, [kB y + c] for the frame's row y, taken out of the
     // grids' first column and added back to the outputs in double: a float holds a row's sum, many
-    // times its values, only to that sum's rounding, which would spread over every output. What is
-    // left of a held row once its mean is taken out sums to nil, and each output reaches only held
-    // values (no wrapping), so it is the sum of what is left plus the kernel's sum of the rows'
-    // means, in the centred layout too.
+    // times its values, only to that sum's rounding, which would spread over every output. A row
+    // less its mean (over the whole grid row, zeros too) sums to nil, and its wrapping convolution
+    // is the row's less the kernel's sum of that mean, so each output is what the grids give it
+    // plus the kernel's sum of the means of the frame rows it reaches.
     double* row_sums;
     // The kernel's weights of each row, [dy - y0], over nx: what a row's sum gives an output.
     const double* row_weights;
     std::int64_t y0;
+    const EdgeBands& bands;
+    // The row transforms of the frame's first and last rows, whole, [((2 p + e) 2 + part) nx + k]
+    // for pair p, e 0 the first row and 1 the last, part 0 real and 1 imaginary.
+    double* edge_rows;
+    // The kernel's weights left of the output pixel (at their distance to the left) and right of it,
+    // and the frame's first and last columns, a pixel's channels a run, [kB y]: what the columns held
+    // beyond the left and right edges (the corners among them) give the outputs near those edges.
+    const std::vector<KernelWeight>& left_weights;
+    const std::vector<KernelWeight>& right_weights;
+    std::size_t left_reach, right_reach;
+    const double* first_column;
+    const double* last_column;
 };
 
 // The row transforms of the frame's rows r0 .. r0 + rows of pair p: their first column, the rows'
 // sums, set aside.
 [[gnu::always_inline]] inline void set_aside_sums(const Pipeline& j, std::size_t p, std::size_t r0, std::size_t rows,
                                                   double* tr, double* ti) {
+    const std::size_t h = j.in.height;
+    for (std::size_t b = 0; b < rows; ++b) {
+        for (std::size_t e = 0; e < 2; ++e) {
+            if (r0 + b != (e == 0 ? 0 : h - 1))
+                continue;
+            double* const to = j.edge_rows + (2 * p + e) * 2 * j.nx;
+            for (std::size_t k = 0; k < j.nx; ++k) {
+                to[k] = tr[k * kB + b];
+                to[j.nx + k] = ti[k * kB + b];
+            }
+        }
+    }
     for (std::size_t b = 0; b < rows; ++b) {
         j.row_sums[(r0 + b) * kB + 2 * p] = tr[b];
         j.row_sums[(r0 + b) * kB + 2 * p + 1] = ti[b];
@@ -547,18 +588,79 @@ struct Pipeline {
     const auto h = static_cast<std::int64_t>(j.in.height);
     v = Run{};
     for (std::size_t r = 0; r < j.kernel_rows; ++r) {
-        const auto from = static_cast<std::size_t>(
-            std::clamp<std::int64_t>(static_cast<std::int64_t>(y) + j.y0 + static_cast<std::int64_t>(r), 0, h - 1));
+        const std::int64_t from = static_cast<std::int64_t>(y) + j.y0 + static_cast<std::int64_t>(r);
+        if (from < 0 || from >= h)
+            continue;
         Run sums;
-        load_run(sums, j.row_sums + from * kB);
+        load_run(sums, j.row_sums + static_cast<std::size_t>(from) * kB);
         v += j.row_weights[r] * sums;
+    }
+}
+
+// What the frame's first and last rows, held beyond the top and bottom edges, give rows first ..
+// first + rows of pair p, added to those rows' gathered transforms (gr, gi) before they are turned
+// back: the band's transform times the conjugate of the edge row's.
+[[gnu::always_inline]] inline void add_edge_bands(const Pipeline& j, std::size_t p, std::size_t first,
+                                                  std::size_t rows, double* gr, double* gi) {
+    const EdgeBands& bands = j.bands;
+    const std::size_t h = j.in.height, nx = j.nx;
+    for (std::size_t b = 0; b < rows; ++b) {
+        const std::size_t y = first + b, t = h - 1 - y;
+        for (std::size_t e = 0; e < 2; ++e) {
+            if (e == 0 ? y >= bands.above : t >= bands.below)
+                continue;
+            const std::size_t band = e == 0 ? y : bands.above + t;
+            const float* const kr = bands.re.data() + band * nx;
+            const float* const ki = bands.im.data() + band * nx;
+            const double* const zr = j.edge_rows + (2 * p + e) * 2 * nx;
+            const double* const zi = zr + nx;
+            gr[b] += bands.first[band] * zr[0];
+            gi[b] -= bands.first[band] * zi[0];
+            for (std::size_t k = 1; k < nx; ++k) {
+                const double wr = kr[k], wi = ki[k];
+                gr[k * kB + b] += wr * zr[k] + wi * zi[k];
+                gi[k * kB + b] += wi * zr[k] - wr * zi[k];
+            }
+        }
+    }
+}
+
+// What the frame's first and last columns, held beyond the left and right edges (the corners
+// among them), give output row y: to its pixel x at left[x + 1] for x < left_reach, and to its
+// pixel w - 1 - m at right[m + 1] for m < right_reach, a pixel's channels a run. Each is a sum over
+// the kernel's weights beyond the edge, which are those at least x + 1 (m + 1) to the side: the
+// sums of each distance first, then added up from the farthest in.
+[[gnu::always_inline]] inline void side_sums(const Pipeline& j, std::size_t y, double* left, double* right) {
+    const auto h = static_cast<std::int64_t>(j.in.height);
+    for (const auto& [weights, column, reach, to] :
+         {std::tuple{&j.left_weights, j.first_column, j.left_reach, left},
+          std::tuple{&j.right_weights, j.last_column, j.right_reach, right}}) {
+        if (reach == 0)
+            continue;
+        std::fill_n(to, (reach + 1) * kB, 0.0);
+        for (const KernelWeight& e : *weights) {
+            const auto from =
+                static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(y) + e.dy, 0, h - 1));
+            Run c, v;
+            load_run(c, column + from * kB);
+            load_run(v, to + static_cast<std::size_t>(e.dx) * kB);
+            store_run(to + static_cast<std::size_t>(e.dx) * kB, v + e.w * c);
+        }
+        // to[d] becomes the sum of the distances from d on.
+        Run sum{};
+        for (std::size_t d = reach; d > 0; --d) {
+            Run v;
+            load_run(v, to + d * kB);
+            sum += v;
+            store_run(to + d * kB, sum);
+        }
     }
 }
 
 // The frame's rows first .. last (at most kB) transformed along x into the grids.
 [[gnu::always_inline]] inline void rows_in_body(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
     const LinearFrame& in = j.in;
-    const std::size_t ch = j.ch, nx = j.nx, pairs = j.pairs, shift = j.shift, left = j.left, right = j.right;
+    const std::size_t ch = j.ch, nx = j.nx, pairs = j.pairs, w = in.width;
     const Plan& px = j.px;
     const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
     if (ch == 4) {
@@ -578,21 +680,13 @@ struct Pipeline {
             double* const to_r = s.ar.data();
             double* const to_i = s.ai.data();
             Run v[kB];
-            pixel(v, 0);
-            for (std::size_t x = 0; x < left; ++x) {
+            for (std::size_t x = 0; x < w; ++x) {
+                pixel(v, x);
                 store_run(to_r + x * kB, v[2 * p]);
                 store_run(to_i + x * kB, v[2 * p + 1]);
             }
-            for (std::size_t x = left; x < right; ++x) {
-                pixel(v, x - shift);
-                store_run(to_r + x * kB, v[2 * p]);
-                store_run(to_i + x * kB, v[2 * p + 1]);
-            }
-            pixel(v, in.width - 1);
-            for (std::size_t x = right; x < nx; ++x) {
-                store_run(to_r + x * kB, v[2 * p]);
-                store_run(to_i + x * kB, v[2 * p + 1]);
-            }
+            std::fill(to_r + w * kB, to_r + nx * kB, 0.0);
+            std::fill(to_i + w * kB, to_i + nx * kB, 0.0);
             const auto [tr, ti] = transform_body(px, to_r, to_i, s.br.data(), s.bi.data());
             set_aside_sums(j, p, first, rows, tr, ti);
             scatter_rows(*grids[p], first, rows, tr, ti);
@@ -612,28 +706,16 @@ struct Pipeline {
             const auto value = [&](Run& v, std::size_t i, std::size_t x) {
                 v = Run{row[0][x * ch + i], row[1][x * ch + i], row[2][x * ch + i], row[3][x * ch + i]};
             };
-            Run first_r, last_r, first_i{}, last_i{}, vr, vi{};
-            value(first_r, 0, 0);
-            value(last_r, 0, in.width - 1);
-            if (pair) {
-                value(first_i, 1, 0);
-                value(last_i, 1, in.width - 1);
-            }
-            for (std::size_t x = 0; x < left; ++x) {
-                store_run(s.ar.data() + x * kB, first_r);
-                store_run(s.ai.data() + x * kB, first_i);
-            }
-            for (std::size_t x = left; x < right; ++x) {
-                value(vr, 0, x - shift);
+            Run vr, vi{};
+            for (std::size_t x = 0; x < w; ++x) {
+                value(vr, 0, x);
                 if (pair)
-                    value(vi, 1, x - shift);
+                    value(vi, 1, x);
                 store_run(s.ar.data() + x * kB, vr);
                 store_run(s.ai.data() + x * kB, vi);
             }
-            for (std::size_t x = right; x < nx; ++x) {
-                store_run(s.ar.data() + x * kB, last_r);
-                store_run(s.ai.data() + x * kB, last_i);
-            }
+            std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(w * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(nx * kB), 0.0);
+            std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(w * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(nx * kB), 0.0);
             const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
             set_aside_sums(j, p, r0, rows, tr, ti);
             scatter_rows(*grids[p], r0, rows, tr, ti);
@@ -642,12 +724,13 @@ struct Pipeline {
     streamed();
 }
 
-// Strip st of columns: the kernel's strip transformed, and each grid's strip with its held rows
-// transformed, times the kernel's, and transformed again, the frame's rows of it written back in
-// place of the picture's.
+// Strip st of columns: the kernel's strip transformed, and each grid's strip transformed, times
+// the kernel's, and transformed again, the frame's rows of it written back in place of the
+// picture's.
 [[gnu::always_inline]] inline void strip_body(const Pipeline& j, std::size_t st, Scratch& s) {
     const LinearFrame& in = j.in;
-    const std::size_t ny = j.ny, top = j.top, reached = j.reached, kernel_rows = j.kernel_rows;
+    const std::size_t ny = j.ny, kernel_rows = j.kernel_rows;
+    const std::int64_t y0 = j.y0;
     const bool centred = j.centred;
     const auto h = static_cast<std::int64_t>(in.height);
     const Plan& py = j.py;
@@ -668,20 +751,14 @@ struct Pipeline {
         kept_r = kept->grid.re + kept->grid.strip(st);
         kept_i = centred ? nullptr : kept->grid.im + kept->grid.strip(st);
     } else {
-        if (centred) {
-            // Its rows above the centre wrap round to the last ones.
-            std::fill_n(s.ar.data(), ny * kB, 0.0);
-            std::fill_n(s.ai.data(), ny * kB, 0.0);
-            for (std::size_t r = 0; r < kernel_rows; ++r) {
-                const std::size_t y = r < top ? r + ny - top : r - top;
-                std::copy_n(k->re + k->strip(st) + r * kB, kB, s.ar.data() + y * kB);
-                std::copy_n(k->im + k->strip(st) + r * kB, kB, s.ai.data() + y * kB);
-            }
-        } else {
-            std::copy_n(k->re + k->strip(st), kernel_rows * kB, s.ar.data());
-            std::copy_n(k->im + k->strip(st), kernel_rows * kB, s.ai.data());
-            std::fill(s.ar.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ar.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
-            std::fill(s.ai.begin() + static_cast<std::ptrdiff_t>(kernel_rows * kB), s.ai.begin() + static_cast<std::ptrdiff_t>(ny * kB), 0.0);
+        // Its rows above the output pixel wrap round to the last ones.
+        std::fill_n(s.ar.data(), ny * kB, 0.0);
+        std::fill_n(s.ai.data(), ny * kB, 0.0);
+        for (std::size_t r = 0; r < kernel_rows; ++r) {
+            const std::int64_t dy = static_cast<std::int64_t>(r) + y0;
+            const auto y = static_cast<std::size_t>(dy < 0 ? dy + static_cast<std::int64_t>(ny) : dy);
+            std::copy_n(k->re + k->strip(st) + r * kB, kB, s.ar.data() + y * kB);
+            std::copy_n(k->im + k->strip(st) + r * kB, kB, s.ai.data() + y * kB);
         }
         std::tie(kr, ki) = transform_body(py, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
         for (std::size_t i = 0; i < ny * kB; ++i) {
@@ -703,12 +780,8 @@ struct Pipeline {
         float* const gr = g->re + g->strip(st);
         float* const gi = g->im + g->strip(st);
         for (const auto& [from, to] : {std::pair{gr, xr}, std::pair{gi, xi}}) {
-            for (std::size_t y = 0; y < top; ++y)
-                std::copy_n(from, kB, to + y * kB);
-            std::copy_n(from, rows * kB, to + top * kB);
-            for (std::size_t y = top + rows; y < reached; ++y)
-                std::copy_n(from + (rows - 1) * kB, kB, to + y * kB);
-            std::fill(to + reached * kB, to + ny * kB, 0.0);
+            std::copy_n(from, rows * kB, to);
+            std::fill(to + rows * kB, to + ny * kB, 0.0);
         }
         const auto [tr, ti] = transform_body(py, xr, xi, s.cr.data(), s.ci.data());
         double* const other_r = tr == xr ? s.cr.data() : xr;
@@ -734,47 +807,78 @@ struct Pipeline {
         else
             multiply(kr, ki);
         const auto [ur, ui] = transform_body(py, other_r, other_i, tr, ti);
-        const std::size_t from = centred ? top : 0;
-        std::copy_n(ur + from * kB, rows * kB, gr);
-        std::copy_n(ui + from * kB, rows * kB, gi);
+        std::copy_n(ur, rows * kB, gr);
+        std::copy_n(ui, rows * kB, gi);
     }
 }
 
 // Rows first .. last (at most kB) of the grids transformed back along x into the frame's layout.
 [[gnu::always_inline]] inline void rows_out_body(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
     const LinearFrame& in = j.in;
-    const std::size_t ch = j.ch, pairs = j.pairs;
-    // Where the row's first output lies.
-    const std::size_t x0 = j.centred ? j.shift : 0;
+    const std::size_t ch = j.ch, pairs = j.pairs, w = in.width;
     const Plan& px = j.px;
     const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
     float* const out = j.out;
+    // The pixels within the kernel's reach of the left and right edges, which the held columns
+    // reach: [0, lo) and [hi, w).
+    const std::size_t lo = std::min(j.left_reach, w), hi = w - std::min(j.right_reach, w);
     if (ch == 4) {
         // Both pairs' rows transformed, then each pixel's four values written at once.
         const std::size_t rows = last - first;
         gather_rows(*grids[0], first, rows, s.ar.data(), s.ai.data());
+        add_edge_bands(j, 0, first, rows, s.ar.data(), s.ai.data());
         const auto [ar, ai] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
         double* const free_r = ar == s.ar.data() ? s.br.data() : s.ar.data();
         double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
         gather_rows(*grids[1], first, rows, s.cr.data(), s.ci.data());
+        add_edge_bands(j, 1, first, rows, s.cr.data(), s.ci.data());
         const auto [br, bi] = transform_body(px, s.cr.data(), s.ci.data(), free_r, free_i);
+        // The two buffers the transforms leave free, for the sums beside the edges.
+        double* const left = br == s.cr.data() ? free_r : s.cr.data();
+        double* const right = br == s.cr.data() ? free_i : s.ci.data();
         Run sums[kB] = {};
         for (std::size_t b = 0; b < rows; ++b)
             from_sums(j, first + b, sums[b]);
-        for (std::size_t x = 0; x < in.width; ++x) {
-            Run v[kB];
-            load_run(v[0], ar + (x0 + x) * kB);
-            load_run(v[1], ai + (x0 + x) * kB);
-            load_run(v[2], br + (x0 + x) * kB);
-            load_run(v[3], bi + (x0 + x) * kB);
+        // Pixel x's four values of each row, as the transforms give them.
+        const auto values = [&](std::size_t x, Run (&v)[kB]) {
+            load_run(v[0], ar + x * kB);
+            load_run(v[1], ai + x * kB);
+            load_run(v[2], br + x * kB);
+            load_run(v[3], bi + x * kB);
             v[1] = -v[1];
             v[3] = -v[3];
             transpose(v);
+        };
+        for (std::size_t x = 0; x < w; ++x) {
+            Run v[kB];
+            values(x, v);
             // Stored through the caches: a pixel a row at a time, four rows apart, fills the lines
             // too slowly for stores that pass the caches, which cost a sixth of the whole here.
             for (std::size_t b = 0; b < rows; ++b) {
-                float* const to = out + ((first + b) * in.width + x) * kB;
+                float* const to = out + ((first + b) * w + x) * kB;
                 *reinterpret_cast<ValuesAt*>(to) = __builtin_convertvector(v[b] + sums[b], Values);
+            }
+        }
+        // The pixels beside the left and right edges again, with what the held columns give them.
+        if (lo == 0 && hi == w)
+            return;
+        for (std::size_t b = 0; b < rows; ++b) {
+            side_sums(j, first + b, left, right);
+            for (std::size_t x = 0; x < w; ++x) {
+                if (x == lo && x < hi)
+                    x = hi;
+                Run v[kB], edge{};
+                values(x, v);
+                if (x < lo) {
+                    load_run(edge, left + (x + 1) * kB);
+                }
+                if (x >= hi) {
+                    Run more;
+                    load_run(more, right + (w - x) * kB);
+                    edge += more;
+                }
+                float* const to = out + ((first + b) * w + x) * kB;
+                *reinterpret_cast<ValuesAt*>(to) = __builtin_convertvector(v[b] + (sums[b] + edge), Values);
             }
         }
         return;
@@ -785,16 +889,25 @@ struct Pipeline {
         for (std::size_t r0 = first; r0 < last; r0 += kB) {
             const std::size_t rows = std::min(kB, last - r0);
             gather_rows(*grids[p], r0, rows, s.ar.data(), s.ai.data());
+            add_edge_bands(j, p, r0, rows, s.ar.data(), s.ai.data());
             const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
             for (std::size_t b = 0; b < rows; ++b) {
-                float* dst = out + (r0 + b) * in.width * ch + c;
+                float* dst = out + (r0 + b) * w * ch + c;
                 Run sums;
                 from_sums(j, r0 + b, sums);
-                const double sum_r = sums[c], sum_i = sums[c + 1];
-                for (std::size_t x = 0; x < in.width; ++x) {
-                    dst[x * ch] = static_cast<float>(tr[(x0 + x) * kB + b] + sum_r);
+                side_sums(j, r0 + b, s.cr.data(), s.ci.data());
+                for (std::size_t x = 0; x < w; ++x) {
+                    Run edge{};
+                    if (x < lo)
+                        load_run(edge, s.cr.data() + (x + 1) * kB);
+                    if (x >= hi) {
+                        Run more;
+                        load_run(more, s.ci.data() + (w - x) * kB);
+                        edge += more;
+                    }
+                    dst[x * ch] = static_cast<float>(tr[x * kB + b] + (sums[c] + edge[c]));
                     if (pair)
-                        dst[x * ch + 1] = static_cast<float>(-ti[(x0 + x) * kB + b] + sum_i);
+                        dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b] + (sums[c + 1] + edge[c + 1]));
                 }
             }
         }
@@ -883,33 +996,39 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
         y0 = std::min(y0, k.dy);
         y1 = std::max(y1, k.dy);
     }
-    // The frame held from (x0, y0) on, so that output (x, y) is the kernel's sum of the grid from
-    // (x, y) on, the kernel put at the grid's origin: a correlation, which no transform's wrapping
-    // reaches since the grid holds the frame and the kernel's reach.
-    const std::size_t nx = transform_length(static_cast<std::size_t>(w + x1 - x0));
-    const std::size_t ny = transform_length(static_cast<std::size_t>(h + y1 - y0));
+    // The frame at the grid's origin, zeros beyond it, and the kernel with its output pixel at the
+    // origin, its weights left of it and above it wrapping round to the grid's last columns and
+    // rows: output (x, y) is the kernel's sum of the grid around (x, y), a correlation, which no
+    // transform's wrapping reaches since the grid holds the frame and the kernel's longer reach each
+    // way. What the held pixels beyond the edges give is added apart (EdgeBands, side_sums).
+    const std::size_t nx = transform_length(static_cast<std::size_t>(w + std::max(-x0, x1)));
+    const std::size_t ny = transform_length(static_cast<std::size_t>(h + std::max(-y0, y1)));
     const Plan px = make_plan(nx), py = make_plan(ny);
     const Transform transform = pick_transform();
     ScratchPerThread scratch(std::max(nx, ny));
 
     // The kernel's rows transformed, scaled by the grid's size so that the inverse transform comes
     // out scaled; its columns are transformed strip by strip beside the frame's, below, and kept
-    // for the next call unless that would hold too much memory.
-    // A centred kernel is put with its centre at the grid's origin, its weights left of it
-    // and above it wrapping round to the grid's last columns and rows; the outputs then lie where
-    // their pixels do, (-x0, -y0) on.
+    // for the next call unless that would hold too much memory. A centred kernel's transform is
+    // real.
     const auto kernel_rows = static_cast<std::size_t>(y1 - y0 + 1);
     const bool centred = x0 == -x1 && y0 == -y1 && centred_kernel(kernel);
     const auto column = [&](std::int64_t dx) {
-        return static_cast<std::size_t>(centred ? (dx < 0 ? dx + static_cast<std::int64_t>(nx) : dx) : dx - x0);
+        return static_cast<std::size_t>(dx < 0 ? dx + static_cast<std::int64_t>(nx) : dx);
     };
+    const auto above = static_cast<std::size_t>(std::min(-y0, h)), below = static_cast<std::size_t>(std::min(y1, h));
     std::shared_ptr<const KernelSpectrum> kept = spectrum_cache().find(in, kernel);
     std::shared_ptr<KernelSpectrum> fresh;
     std::unique_ptr<Grid> k;
+    std::unique_ptr<EdgeBands> bands;
     if (!kept) {
-        if (static_cast<double>(nx) * static_cast<double>(ny) * (centred ? 4.0 : 8.0) <= kKeptSpectrumBytes) {
-            fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny, centred);
-        }
+        const double bytes = static_cast<double>(nx) * (static_cast<double>(ny) * (centred ? 4.0 : 8.0) +
+                                                       static_cast<double>(above + below) * 8.0);
+        if (bytes <= kKeptSpectrumBytes)
+            fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny, centred, above, below);
+        else
+            bands = std::make_unique<EdgeBands>(nx, above, below);
+        EdgeBands& made = fresh ? fresh->bands : *bands;
         k = std::make_unique<Grid>(nx, kernel_rows);
         const double scale = 1.0 / static_cast<double>(nx * ny);
         each_block(kernel_rows, scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
@@ -927,7 +1046,34 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             }
             streamed();
         });
+        // The edge bands: band i < above sums the kernel's rows above -i (those that reach above
+        // the frame from output row i), band above + t those below t.
+        const double band_scale = 1.0 / static_cast<double>(nx);
+        each_block(above + below, scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+            std::fill(s.ar.begin(), s.ar.end(), 0.0);
+            std::fill(s.ai.begin(), s.ai.end(), 0.0);
+            double sums[kB] = {};
+            for (const KernelWeight& e : kernel) {
+                for (std::size_t i = first; i < last; ++i) {
+                    const bool reaches = i < above ? e.dy < -static_cast<std::int64_t>(i)
+                                                   : e.dy > static_cast<std::int64_t>(i - above);
+                    if (reaches) {
+                        s.ar[column(e.dx) * kB + (i - first)] += e.w * band_scale;
+                        sums[i - first] += e.w * band_scale;
+                    }
+                }
+            }
+            const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            for (std::size_t i = first; i < last; ++i) {
+                for (std::size_t f = 0; f < nx; ++f) {
+                    made.re[i * nx + f] = static_cast<float>(tr[f * kB + (i - first)]);
+                    made.im[i * nx + f] = static_cast<float>(ti[f * kB + (i - first)]);
+                }
+                made.first[i] = sums[i - first];
+            }
+        });
     }
+    const EdgeBands& edge_bands = kept ? kept->bands : fresh ? fresh->bands : *bands;
 
     // Two channels a grid, one as the real part and one as the imaginary: the kernel is real, so
     // they stay apart. The inverse transform is the forward one of the conjugate, conjugated. A
@@ -936,22 +1082,51 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
     std::vector<std::unique_ptr<Grid>> grids;
     for (std::size_t p = 0; p < pairs; ++p)
         grids.push_back(std::make_unique<Grid>(nx, static_cast<std::size_t>(h)));
-    // The transform's rows from -y0 on are the frame's rows; those above are its first row again
-    // and those below its last, up to the last row an output reaches, and beyond that rows that no
-    // output reaches (zeros): a row's transform is worked once and copied into the column
-    // transforms' buffers. The transform's columns from -x0 to w - x0 are the frame's columns,
-    // those before its first column again and those after its last.
-    const auto top = static_cast<std::size_t>(-y0), reached = static_cast<std::size_t>(h + y1 - y0);
-    const auto shift = static_cast<std::size_t>(-x0);
-    const std::size_t left = std::min(shift, nx), right = std::min(shift + in.width, nx);
-    std::vector<double> row_sums(kB * in.height), row_weights(kernel_rows);
+    std::vector<double> row_sums(kB * in.height), row_weights(kernel_rows), edge_rows(pairs * 4 * nx);
     for (const KernelWeight& e : kernel)
         row_weights[static_cast<std::size_t>(e.dy - y0)] += e.w;
     for (double& r : row_weights)
         r /= static_cast<double>(nx);
-    const Pipeline job{in,   ch,          nx, ny, pairs, top, reached, shift, left, right, kernel_rows, centred,
-                       px,   py,          grids, kept.get(), fresh.get(), k.get(), out, row_sums.data(),
-                       row_weights.data(), y0};
+    // The weights beside the output pixel, at their distance from it, and the frame's edge columns.
+    std::vector<KernelWeight> left_weights, right_weights;
+    for (const KernelWeight& e : kernel) {
+        if (e.dx < 0)
+            left_weights.push_back({e.dy, -e.dx, e.w});
+        else if (e.dx > 0)
+            right_weights.push_back({e.dy, e.dx, e.w});
+    }
+    std::vector<double> edge_columns(right_weights.empty() && left_weights.empty() ? 0 : 2 * kB * in.height);
+    for (std::size_t y = 0; y < edge_columns.size() / (2 * kB); ++y) {
+        for (std::size_t c = 0; c < ch; ++c) {
+            edge_columns[y * kB + c] = in.pixels[(y * in.width) * ch + c];
+            edge_columns[(in.height + y) * kB + c] = in.pixels[(y * in.width + in.width - 1) * ch + c];
+        }
+    }
+    const Pipeline job{in,
+                       ch,
+                       nx,
+                       ny,
+                       pairs,
+                       kernel_rows,
+                       centred,
+                       px,
+                       py,
+                       grids,
+                       kept.get(),
+                       fresh.get(),
+                       k.get(),
+                       out,
+                       row_sums.data(),
+                       row_weights.data(),
+                       y0,
+                       edge_bands,
+                       edge_rows.data(),
+                       left_weights,
+                       right_weights,
+                       static_cast<std::size_t>(-x0),
+                       static_cast<std::size_t>(x1),
+                       edge_columns.data(),
+                       edge_columns.data() + kB * in.height};
     const Steps steps = pick_steps();
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         steps.rows_in(job, first, last, s);

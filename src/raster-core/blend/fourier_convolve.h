@@ -24,9 +24,9 @@ struct KernelWeight {
 // repeats them.
 void fourier_convolve(const frame::LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out);
 
-// What fourier_convolve costs on a frame of this size with a kernel of this reach, in the
-// multiply-adds of a value a tap costs: for choosing between the two. Infinite where its memory
-// would pass a quarter GiB.
+// What fourier_convolve costs on a frame of this size with a kernel that reaches this far (the
+// farther of its reaches either way along x, and along y), in the multiply-adds of a value a tap
+// costs: for choosing between the two. Infinite where its memory would pass a quarter GiB.
 double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reach_x, std::int64_t reach_y,
                     std::uint64_t channels);
 

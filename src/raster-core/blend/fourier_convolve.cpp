@@ -9,6 +9,7 @@
 #include <mutex>
 #include <numbers>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -355,6 +356,7 @@ Transform pick_transform() {
 struct Scratch {
     explicit Scratch(std::size_t n) : ar(n * kB), ai(n * kB), br(n * kB), bi(n * kB), cr(n * kB), ci(n * kB) {}
     std::vector<double> ar, ai, br, bi, cr, ci;
+    std::vector<double> sides;  // side_sums' of a task's rows
 };
 
 // A grid of nx x ny complex values, planar, in strips of kB columns: the strip of columns
@@ -422,25 +424,31 @@ void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) 
 }
 
 // Rows r0 .. r0 + rows (at most kB) of the grid, gathered into (ar, ai) for a transform along
-// x; the other sequences of the batch zero.
-[[gnu::always_inline]] inline void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, double* ar, double* ai) {
+// x; the other sequences of the batch zero. add(k, re, im) may add to the batch's point k on its
+// way.
+template <typename Add>
+[[gnu::always_inline]] inline void gather_rows(const Grid& g, std::size_t r0, std::size_t rows, double* ar, double* ai,
+                                               const Add& add) {
     for (std::size_t st = 0; st < g.nx / kB; ++st) {
-        for (const auto& [from, to] : {std::pair{g.re, ar}, std::pair{g.im, ai}}) {
-            const float* p = from + g.strip(st) + r0 * kB;
+        Run v[2][kB];
+        for (std::size_t part = 0; part < 2; ++part) {
+            const float* p = (part == 0 ? g.re : g.im) + g.strip(st) + r0 * kB;
             // The next rows' line of the strip, which the same task likely gathers next: each
             // strip's few lines lie far from the last one's, beyond what the processor foresees.
             if (r0 + 2 * kB <= g.ny)
                 __builtin_prefetch(p + kB * kB);
-            Run v[kB];
             for (std::size_t b = 0; b < kB; ++b) {
                 if (b < rows)
-                    load_run(v[b], p + b * kB);
+                    load_run(v[part][b], p + b * kB);
                 else
-                    v[b] = Run{};
+                    v[part][b] = Run{};
             }
-            transpose(v);
-            for (std::size_t i = 0; i < kB; ++i)
-                store_run(to + (st * kB + i) * kB, v[i]);
+            transpose(v[part]);
+        }
+        for (std::size_t i = 0; i < kB; ++i) {
+            add(st * kB + i, v[0][i], v[1][i]);
+            store_run(ar + (st * kB + i) * kB, v[0][i]);
+            store_run(ai + (st * kB + i) * kB, v[1][i]);
         }
     }
 }
@@ -468,22 +476,33 @@ void each_block(std::size_t count, ScratchPerThread& scratch, const Body& body) 
 // pixels give the outputs near an edge is added apart. Above and below, a held row is the frame's
 // first or last row, so what all of them give output row y is that row's sum along x by the
 // kernel's rows that reach beyond the edge from y, as one product with the row's transform before
-// y is turned back. These are the transforms of those sums of rows, scaled by 1 / nx: for the
-// output rows 0 .. above first, then for the rows h - 1 - t, t from 0 to below. Their first term
-// (a row sum's share, many times the others) is kept in double too.
+// y is turned back. These are the transforms of those sums of rows, scaled by 1 / nx, for the
+// output rows 0 .. above (e 0) and h - below .. h (e 1), in groups of kB rows from row 0, the
+// group's rows side by side as a transform's batch (a row beyond the band nil). Their first terms
+// (a row sum's share, many times the others) are kept in double too.
 struct EdgeBands {
-    EdgeBands(std::size_t x, std::size_t a, std::size_t b)
-        : nx(x), above(a), below(b), re(x * (a + b)), im(x * (a + b)), first(a + b) {}
-    std::size_t nx, above, below;
-    std::vector<float> re, im;  // [band * nx + frequency]
-    std::vector<double> first;
+    EdgeBands(std::size_t x, std::size_t h, std::size_t above, std::size_t below)
+        : nx(x), height(h), reach{above, below} {
+        for (std::size_t e = 0; e < 2; ++e) {
+            first_group[e] = e == 0 || reach[e] == 0 ? 0 : (h - reach[e]) / kB;
+            groups[e] = reach[e] == 0 ? 0 : (e == 0 ? (reach[e] + kB - 1) / kB : (h - 1) / kB + 1 - first_group[e]);
+            re[e].resize(groups[e] * nx * kB);
+            im[e].resize(groups[e] * nx * kB);
+            first[e].resize(groups[e] * kB);
+        }
+    }
+    // Whether output row y takes band e.
+    bool takes(std::size_t e, std::size_t y) const { return e == 0 ? y < reach[0] : y < height && y + reach[1] >= height; }
+    std::size_t nx, height, reach[2], first_group[2], groups[2];
+    std::vector<float> re[2], im[2];  // [((group - first_group) nx + frequency) kB + row in group]
+    std::vector<double> first[2];     // [(group - first_group) kB + row in group]
 };
 
 struct KernelSpectrum {
     // Only the real part of a centred kernel's (centred_kernel), whose imaginary part is nil.
     KernelSpectrum(const LinearFrame& in, const std::vector<KernelWeight>& k, std::size_t nx, std::size_t ny,
                    bool centred, std::size_t above, std::size_t below)
-        : width(in.width), height(in.height), kernel(k), grid(nx, ny, !centred), bands(nx, above, below) {}
+        : width(in.width), height(in.height), kernel(k), grid(nx, ny, !centred), bands(nx, in.height, above, below) {}
     std::uint64_t width, height;
     std::vector<KernelWeight> kernel;
     Grid grid;
@@ -550,7 +569,8 @@ struct Pipeline {
     // for pair p, e 0 the first row and 1 the last, part 0 real and 1 imaginary.
     double* edge_rows;
     // The kernel's weights left of the output pixel (at their distance to the left) and right of it,
-    // and the frame's first and last columns, a pixel's channels a run, [kB y]: what the columns held
+    // in order of distance, and the frame's first and last columns held beyond its top and bottom
+    // as far as the kernel reaches, a pixel's channels a run, [kB (y - y0)]: what the columns held
     // beyond the left and right edges (the corners among them) give the outputs near those edges.
     const std::vector<KernelWeight>& left_weights;
     const std::vector<KernelWeight>& right_weights;
@@ -598,29 +618,53 @@ struct Pipeline {
 }
 
 // What the frame's first and last rows, held beyond the top and bottom edges, give rows first ..
-// first + rows of pair p, added to those rows' gathered transforms (gr, gi) before they are turned
-// back: the band's transform times the conjugate of the edge row's.
-[[gnu::always_inline]] inline void add_edge_bands(const Pipeline& j, std::size_t p, std::size_t first,
-                                                  std::size_t rows, double* gr, double* gi) {
+// first + kB of pair p (first a multiple of kB): each band's transform times the conjugate of its
+// edge row's, added to those rows' transforms as gather_rows gathers them, the first terms apart
+// in double.
+[[gnu::always_inline]] inline void gather_with_bands(const Pipeline& j, std::size_t p, std::size_t first,
+                                                     std::size_t rows, double* gr, double* gi) {
     const EdgeBands& bands = j.bands;
-    const std::size_t h = j.in.height, nx = j.nx;
-    for (std::size_t b = 0; b < rows; ++b) {
-        const std::size_t y = first + b, t = h - 1 - y;
-        for (std::size_t e = 0; e < 2; ++e) {
-            if (e == 0 ? y >= bands.above : t >= bands.below)
-                continue;
-            const std::size_t band = e == 0 ? y : bands.above + t;
-            const float* const kr = bands.re.data() + band * nx;
-            const float* const ki = bands.im.data() + band * nx;
-            const double* const zr = j.edge_rows + (2 * p + e) * 2 * nx;
-            const double* const zi = zr + nx;
-            gr[b] += bands.first[band] * zr[0];
-            gi[b] -= bands.first[band] * zi[0];
-            for (std::size_t k = 1; k < nx; ++k) {
-                const double wr = kr[k], wi = ki[k];
-                gr[k * kB + b] += wr * zr[k] + wi * zi[k];
-                gi[k * kB + b] += wi * zr[k] - wr * zi[k];
-            }
+    const std::size_t nx = j.nx, group = first / kB;
+    const float* kr[2];
+    const float* ki[2];
+    const double* zr[2];
+    const double* zi[2];
+    const double* dc[2];
+    std::size_t count = 0;
+    for (std::size_t e = 0; e < 2; ++e) {
+        if (group < bands.first_group[e] || group >= bands.first_group[e] + bands.groups[e])
+            continue;
+        const std::size_t g = group - bands.first_group[e];
+        kr[count] = bands.re[e].data() + g * nx * kB;
+        ki[count] = bands.im[e].data() + g * nx * kB;
+        zr[count] = j.edge_rows + (2 * p + e) * 2 * nx;
+        zi[count] = zr[count] + nx;
+        dc[count] = bands.first[e].data() + g * kB;
+        ++count;
+    }
+    const Grid& grid = *j.grids[p];
+    if (count == 0) {
+        gather_rows(grid, first, rows, gr, gi, [](std::size_t, Run&, Run&) {});
+        return;
+    }
+    const auto add = [&](std::size_t n, std::size_t k, Run& re, Run& im) {
+        Run wr, wi;
+        load_run(wr, kr[n] + k * kB);
+        load_run(wi, ki[n] + k * kB);
+        re += wr * zr[n][k] + wi * zi[n][k];
+        im += wi * zr[n][k] - wr * zi[n][k];
+    };
+    if (count == 1)
+        gather_rows(grid, first, rows, gr, gi, [&](std::size_t k, Run& re, Run& im) { add(0, k, re, im); });
+    else
+        gather_rows(grid, first, rows, gr, gi, [&](std::size_t k, Run& re, Run& im) {
+            add(0, k, re, im);
+            add(1, k, re, im);
+        });
+    for (std::size_t n = 0; n < count; ++n) {
+        for (std::size_t b = 0; b < kB; ++b) {
+            gr[b] += dc[n][b] * zr[n][0];
+            gi[b] -= dc[n][b] * zi[n][0];
         }
     }
 }
@@ -631,20 +675,23 @@ struct Pipeline {
 // the kernel's weights beyond the edge, which are those at least x + 1 (m + 1) to the side: the
 // sums of each distance first, then added up from the farthest in.
 [[gnu::always_inline]] inline void side_sums(const Pipeline& j, std::size_t y, double* left, double* right) {
-    const auto h = static_cast<std::int64_t>(j.in.height);
     for (const auto& [weights, column, reach, to] :
          {std::tuple{&j.left_weights, j.first_column, j.left_reach, left},
           std::tuple{&j.right_weights, j.last_column, j.right_reach, right}}) {
         if (reach == 0)
             continue;
         std::fill_n(to, (reach + 1) * kB, 0.0);
-        for (const KernelWeight& e : *weights) {
-            const auto from =
-                static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(y) + e.dy, 0, h - 1));
-            Run c, v;
-            load_run(c, column + from * kB);
-            load_run(v, to + static_cast<std::size_t>(e.dx) * kB);
-            store_run(to + static_cast<std::size_t>(e.dx) * kB, v + e.w * c);
+        const double* const at = column + (static_cast<std::int64_t>(y) - j.y0) * static_cast<std::int64_t>(kB);
+        for (std::size_t i = 0; i < weights->size();) {
+            const std::int64_t d = (*weights)[i].dx;
+            Run v{};
+            for (; i < weights->size() && (*weights)[i].dx == d; ++i) {
+                const KernelWeight& e = (*weights)[i];
+                Run c;
+                load_run(c, at + e.dy * static_cast<std::int64_t>(kB));
+                v += e.w * c;
+            }
+            store_run(to + static_cast<std::size_t>(d) * kB, v);
         }
         // to[d] becomes the sum of the distances from d on.
         Run sum{};
@@ -817,30 +864,50 @@ struct Pipeline {
     const LinearFrame& in = j.in;
     const std::size_t ch = j.ch, pairs = j.pairs, w = in.width;
     const Plan& px = j.px;
-    const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
     float* const out = j.out;
     // The pixels within the kernel's reach of the left and right edges, which the held columns
     // reach: [0, lo) and [hi, w).
     const std::size_t lo = std::min(j.left_reach, w), hi = w - std::min(j.right_reach, w);
+    // Each row's side_sums: left ones, then right ones.
+    const std::size_t side = j.left_reach + j.right_reach + 2;
+    if ((lo > 0 || hi < w) && s.sides.size() < kB * side * kB)
+        s.sides.resize(kB * side * kB);
+    const auto beside = [&](std::size_t b, std::size_t x, Run& edge) {
+        const double* const left = s.sides.data() + b * side * kB;
+        const double* const right = left + (j.left_reach + 1) * kB;
+        edge = Run{};
+        if (x < lo)
+            load_run(edge, left + (x + 1) * kB);
+        if (x >= hi) {
+            Run more;
+            load_run(more, right + (w - x) * kB);
+            edge += more;
+        }
+    };
+    const auto each_side = [&](std::size_t r0, std::size_t rows) {
+        if (lo == 0 && hi == w)
+            return;
+        for (std::size_t b = 0; b < rows; ++b) {
+            double* const left = s.sides.data() + b * side * kB;
+            side_sums(j, r0 + b, left, left + (j.left_reach + 1) * kB);
+        }
+    };
     if (ch == 4) {
         // Both pairs' rows transformed, then each pixel's four values written at once.
         const std::size_t rows = last - first;
-        gather_rows(*grids[0], first, rows, s.ar.data(), s.ai.data());
-        add_edge_bands(j, 0, first, rows, s.ar.data(), s.ai.data());
+        gather_with_bands(j, 0, first, rows, s.ar.data(), s.ai.data());
         const auto [ar, ai] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
         double* const free_r = ar == s.ar.data() ? s.br.data() : s.ar.data();
         double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
-        gather_rows(*grids[1], first, rows, s.cr.data(), s.ci.data());
-        add_edge_bands(j, 1, first, rows, s.cr.data(), s.ci.data());
+        gather_with_bands(j, 1, first, rows, s.cr.data(), s.ci.data());
         const auto [br, bi] = transform_body(px, s.cr.data(), s.ci.data(), free_r, free_i);
-        // The two buffers the transforms leave free, for the sums beside the edges.
-        double* const left = br == s.cr.data() ? free_r : s.cr.data();
-        double* const right = br == s.cr.data() ? free_i : s.ci.data();
         Run sums[kB] = {};
         for (std::size_t b = 0; b < rows; ++b)
             from_sums(j, first + b, sums[b]);
-        // Pixel x's four values of each row, as the transforms give them.
-        const auto values = [&](std::size_t x, Run (&v)[kB]) {
+        each_side(first, rows);
+        // Pixel x of each row, with what the held columns give it where they reach it.
+        const auto pixel = [&](std::size_t x, auto held) {
+            Run v[kB];
             load_run(v[0], ar + x * kB);
             load_run(v[1], ai + x * kB);
             load_run(v[2], br + x * kB);
@@ -848,39 +915,26 @@ struct Pipeline {
             v[1] = -v[1];
             v[3] = -v[3];
             transpose(v);
-        };
-        for (std::size_t x = 0; x < w; ++x) {
-            Run v[kB];
-            values(x, v);
             // Stored through the caches: a pixel a row at a time, four rows apart, fills the lines
             // too slowly for stores that pass the caches, which cost a sixth of the whole here.
             for (std::size_t b = 0; b < rows; ++b) {
                 float* const to = out + ((first + b) * w + x) * kB;
-                *reinterpret_cast<ValuesAt*>(to) = __builtin_convertvector(v[b] + sums[b], Values);
-            }
-        }
-        // The pixels beside the left and right edges again, with what the held columns give them.
-        if (lo == 0 && hi == w)
-            return;
-        for (std::size_t b = 0; b < rows; ++b) {
-            side_sums(j, first + b, left, right);
-            for (std::size_t x = 0; x < w; ++x) {
-                if (x == lo && x < hi)
-                    x = hi;
-                Run v[kB], edge{};
-                values(x, v);
-                if (x < lo) {
-                    load_run(edge, left + (x + 1) * kB);
+                if constexpr (decltype(held)::value) {
+                    Run edge;
+                    beside(b, x, edge);
+                    *reinterpret_cast<ValuesAt*>(to) = __builtin_convertvector(v[b] + (sums[b] + edge), Values);
+                } else {
+                    *reinterpret_cast<ValuesAt*>(to) = __builtin_convertvector(v[b] + sums[b], Values);
                 }
-                if (x >= hi) {
-                    Run more;
-                    load_run(more, right + (w - x) * kB);
-                    edge += more;
-                }
-                float* const to = out + ((first + b) * w + x) * kB;
-                *reinterpret_cast<ValuesAt*>(to) = __builtin_convertvector(v[b] + (sums[b] + edge), Values);
             }
-        }
+        };
+        const std::size_t inner_end = std::max(lo, hi);
+        for (std::size_t x = 0; x < lo; ++x)
+            pixel(x, std::true_type{});
+        for (std::size_t x = lo; x < hi; ++x)
+            pixel(x, std::false_type{});
+        for (std::size_t x = inner_end; x < w; ++x)
+            pixel(x, std::true_type{});
         return;
     }
     for (std::size_t p = 0; p < pairs; ++p) {
@@ -888,23 +942,16 @@ struct Pipeline {
         const bool pair = c + 1 < ch;
         for (std::size_t r0 = first; r0 < last; r0 += kB) {
             const std::size_t rows = std::min(kB, last - r0);
-            gather_rows(*grids[p], r0, rows, s.ar.data(), s.ai.data());
-            add_edge_bands(j, p, r0, rows, s.ar.data(), s.ai.data());
+            gather_with_bands(j, p, r0, rows, s.ar.data(), s.ai.data());
             const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+            each_side(r0, rows);
             for (std::size_t b = 0; b < rows; ++b) {
                 float* dst = out + (r0 + b) * w * ch + c;
                 Run sums;
                 from_sums(j, r0 + b, sums);
-                side_sums(j, r0 + b, s.cr.data(), s.ci.data());
                 for (std::size_t x = 0; x < w; ++x) {
-                    Run edge{};
-                    if (x < lo)
-                        load_run(edge, s.cr.data() + (x + 1) * kB);
-                    if (x >= hi) {
-                        Run more;
-                        load_run(more, s.ci.data() + (w - x) * kB);
-                        edge += more;
-                    }
+                    Run edge;
+                    beside(b, x, edge);
                     dst[x * ch] = static_cast<float>(tr[x * kB + b] + (sums[c] + edge[c]));
                     if (pair)
                         dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b] + (sums[c + 1] + edge[c + 1]));
@@ -1027,7 +1074,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
         if (bytes <= kKeptSpectrumBytes)
             fresh = std::make_shared<KernelSpectrum>(in, kernel, nx, ny, centred, above, below);
         else
-            bands = std::make_unique<EdgeBands>(nx, above, below);
+            bands = std::make_unique<EdgeBands>(nx, in.height, above, below);
         EdgeBands& made = fresh ? fresh->bands : *bands;
         k = std::make_unique<Grid>(nx, kernel_rows);
         const double scale = 1.0 / static_cast<double>(nx * ny);
@@ -1046,30 +1093,37 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             }
             streamed();
         });
-        // The edge bands: band i < above sums the kernel's rows above -i (those that reach above
-        // the frame from output row i), band above + t those below t.
+        // The edge bands: output row y's above sums the kernel's rows above -y (those that reach
+        // above the frame from y), its below those below h - 1 - y.
         const double band_scale = 1.0 / static_cast<double>(nx);
-        each_block(above + below, scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
+        const std::size_t top_groups = made.groups[0];
+        each_block((top_groups + made.groups[1]) * kB, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
+            const std::size_t e = first / kB < top_groups ? 0 : 1;
+            const std::size_t g = first / kB - (e == 0 ? 0 : top_groups), y0_group = (made.first_group[e] + g) * kB;
             std::fill(s.ar.begin(), s.ar.end(), 0.0);
             std::fill(s.ai.begin(), s.ai.end(), 0.0);
-            double sums[kB] = {};
-            for (const KernelWeight& e : kernel) {
-                for (std::size_t i = first; i < last; ++i) {
-                    const bool reaches = i < above ? e.dy < -static_cast<std::int64_t>(i)
-                                                   : e.dy > static_cast<std::int64_t>(i - above);
+            double* const sums = made.first[e].data() + g * kB;
+            std::fill_n(sums, kB, 0.0);
+            for (const KernelWeight& k : kernel) {
+                for (std::size_t b = 0; b < kB; ++b) {
+                    const std::size_t y = y0_group + b;
+                    const bool reaches = made.takes(e, y) && (e == 0 ? k.dy < -static_cast<std::int64_t>(y)
+                                                                     : k.dy > static_cast<std::int64_t>(in.height - 1 - y));
                     if (reaches) {
-                        s.ar[column(e.dx) * kB + (i - first)] += e.w * band_scale;
-                        sums[i - first] += e.w * band_scale;
+                        s.ar[column(k.dx) * kB + b] += k.w * band_scale;
+                        sums[b] += k.w * band_scale;
                     }
                 }
             }
             const auto [tr, ti] = transform(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-            for (std::size_t i = first; i < last; ++i) {
-                for (std::size_t f = 0; f < nx; ++f) {
-                    made.re[i * nx + f] = static_cast<float>(tr[f * kB + (i - first)]);
-                    made.im[i * nx + f] = static_cast<float>(ti[f * kB + (i - first)]);
-                }
-                made.first[i] = sums[i - first];
+            float* const to_r = made.re[e].data() + g * nx * kB;
+            float* const to_i = made.im[e].data() + g * nx * kB;
+            // The first terms are added in double, apart.
+            std::fill_n(to_r, kB, 0.0f);
+            std::fill_n(to_i, kB, 0.0f);
+            for (std::size_t i = kB; i < nx * kB; ++i) {
+                to_r[i] = static_cast<float>(tr[i]);
+                to_i[i] = static_cast<float>(ti[i]);
             }
         });
     }
@@ -1095,11 +1149,17 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
         else if (e.dx > 0)
             right_weights.push_back({e.dy, e.dx, e.w});
     }
-    std::vector<double> edge_columns(right_weights.empty() && left_weights.empty() ? 0 : 2 * kB * in.height);
-    for (std::size_t y = 0; y < edge_columns.size() / (2 * kB); ++y) {
+    for (std::vector<KernelWeight>* side : {&left_weights, &right_weights}) {
+        std::stable_sort(side->begin(), side->end(),
+                         [](const KernelWeight& a, const KernelWeight& b) { return a.dx < b.dx; });
+    }
+    const auto held_rows = static_cast<std::size_t>(h + y1 - y0);
+    std::vector<double> edge_columns(right_weights.empty() && left_weights.empty() ? 0 : 2 * kB * held_rows);
+    for (std::size_t r = 0; r < edge_columns.size() / (2 * kB); ++r) {
+        const auto y = static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(r) + y0, 0, h - 1));
         for (std::size_t c = 0; c < ch; ++c) {
-            edge_columns[y * kB + c] = in.pixels[(y * in.width) * ch + c];
-            edge_columns[(in.height + y) * kB + c] = in.pixels[(y * in.width + in.width - 1) * ch + c];
+            edge_columns[r * kB + c] = in.pixels[(y * in.width) * ch + c];
+            edge_columns[(held_rows + r) * kB + c] = in.pixels[(y * in.width + in.width - 1) * ch + c];
         }
     }
     const Pipeline job{in,
@@ -1126,7 +1186,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                        static_cast<std::size_t>(-x0),
                        static_cast<std::size_t>(x1),
                        edge_columns.data(),
-                       edge_columns.data() + kB * in.height};
+                       edge_columns.data() + kB * held_rows};
     const Steps steps = pick_steps();
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         steps.rows_in(job, first, last, s);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -775,41 +776,63 @@ struct Kernel {
             return;
         }
         const std::vector<LineWeight> weights = line_weights(cx, sy, static_cast<double>(length), n);
-        // A line near an axis has long runs of straight weights along it, which its running sums
-        // add at a cost that does not grow with the length; other lines add their taps. A frame
-        // holding an infinity or not a number takes the taps, which keep such a value to the pixels
-        // it reaches (a running sum would carry it along the row).
-        const float largest = weights.size() >= 64 ? largest_magnitude() : 0.0f;
-        if (weights.size() >= 64 && std::isfinite(largest)) {
-            const auto taps = static_cast<double>(weights.size());
-            const double transforms =
-                largest <= kLargestTransformed ? transform_cost(weights) : std::numeric_limits<double>::infinity();
+        if (weights.size() >= 64 && !long_line(weights, out))
+            return;
+        line_convolve(in, ch, line_taps(weights, ch), out);
+    }
+
+    // A line near an axis has long runs of straight weights along it, which its running sums add
+    // at a cost that does not grow with the length; other long lines go through transforms, whose
+    // error (some 1e-13 of the largest value on every pixel) stays far below a float's rounding of
+    // an ordinary picture. Either writes out, or this says the taps cost less (true), as they do
+    // for a frame holding an infinity or not a number: the taps keep such a value to the pixels it
+    // reaches (a running sum would carry it along the row). A frame of values beyond
+    // kLargestTransformed takes no transforms. The transforms look at the values as they read the
+    // frame, so a frame they take is read once.
+    bool long_line(const std::vector<LineWeight>& weights, float* out) const {
+        const auto taps = static_cast<double>(weights.size());
+        const LineRuns along = line_runs(weights);
+        std::optional<LineRuns> down;
+        enum class Way { along, down, transforms, taps };
+        const auto pick = [&](double transforms) {
             const auto pays = [&](const LineRuns& r, bool rows_kept) {
                 return runs_cost(r, rows_kept) <= std::min(taps, transforms);
             };
-            if (const LineRuns along = line_runs(weights); pays(along, true)) {
-                runs_convolve(in, ch, along, out);
-                return;
+            if (pays(along, true))
+                return Way::along;
+            if (!down) {
+                std::vector<LineWeight> across = weights;
+                for (LineWeight& e : across)
+                    std::swap(e.dx, e.dy);
+                std::sort(across.begin(), across.end(), [](const LineWeight& a, const LineWeight& b) {
+                    return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
+                });
+                down = line_runs(across);
             }
-            std::vector<LineWeight> across = weights;
-            for (LineWeight& e : across)
-                std::swap(e.dx, e.dy);
-            std::sort(across.begin(), across.end(), [](const LineWeight& a, const LineWeight& b) {
-                return a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
-            });
-            if (const LineRuns down = line_runs(across); pays(down, false)) {
-                runs_down_convolve(in, ch, down, out);
-                return;
-            }
-            // Other long lines through transforms, whose error (some 1e-13 of the largest value
-            // on every pixel) stays far below a float's rounding of an ordinary picture.
-            if (transforms < taps) {
-                fourier_convolve(in, weights, out);
-                return;
-            }
+            if (pays(*down, false))
+                return Way::down;
+            return transforms < taps ? Way::transforms : Way::taps;
+        };
+        // Chosen first as for an ordinary frame: where the runs or the taps are chosen so, they
+        // are chosen whatever its values. Where the transforms find values beyond what they take,
+        // the choice is made again without them.
+        Way way = pick(transform_cost(weights));
+        if (way == Way::transforms) {
+            if (fourier_convolve(in, weights, out, kLargestTransformed))
+                return false;
+            if (!std::isfinite(largest_magnitude()))
+                return true;
+            way = pick(std::numeric_limits<double>::infinity());
+        } else if (way != Way::taps && !std::isfinite(largest_magnitude())) {
+            return true;
         }
-        line_convolve(in, ch, line_taps(weights, ch), out);
+        if (way == Way::along)
+            runs_convolve(in, ch, along, out);
+        else if (way == Way::down)
+            runs_down_convolve(in, ch, *down, out);
+        return way == Way::taps;
     }
+
     LinearFrame noise(const Noise& op) const {
         LinearFrame out = in;
         if (ch == 1) {

@@ -441,6 +441,40 @@ TEST(FilterKernel, DirectionalBlurOverALargeFrameIsTheSampleSum) {
     }
 }
 
+// A long line over a frame the transforms would take, but for one value beyond what they take
+// (far brighter than any picture, or not a number): the blur takes the taps instead, so every
+// pixel is still the sum of its samples to the taps' float sums (the transforms would be some
+// 1e-3 off), the ones the odd value reaches aside where it is not a number.
+TEST(FilterKernel, DirectionalBlurOverALargeFrameWithAnOddValueTakesTheTaps) {
+    const LinearFrame in = card(480, 270);
+    const float angle = 30.0f, length = 300.0f;
+    for (const float value : {1.0e7f, std::numeric_limits<float>::quiet_NaN()}) {
+        LinearFrame odd = in;
+        odd.pixels[odd.index(240, 135) + 2] = value;
+        const LinearFrame got = cpu_filter_kernel(DirectionalBlur{angle, length}, odd);
+        double worst = 0.0;
+        int spoiled = 0;
+        for (std::uint64_t y = 0; y < in.height; y += 7) {
+            for (std::uint64_t x = y % 11; x < in.width; x += 11) {
+                const bool near = std::hypot(static_cast<double>(x) - 240.0, static_cast<double>(y) - 135.0) <=
+                                  length / 2 + 2;
+                const std::array<double, 4> want = directional_reference_at(odd, angle, length, x, y);
+                for (std::size_t c = 0; c < 4; ++c) {
+                    const float g = got.pixels[in.index(x, y) + c];
+                    if (std::isnan(value) && near && c == 2) {
+                        spoiled += std::isnan(g);
+                        continue;
+                    }
+                    const double e = std::fabs(static_cast<double>(g) - want[c]) / std::max(1.0, std::fabs(want[c]));
+                    worst = std::isnan(e) ? std::numeric_limits<double>::infinity() : std::max(worst, e);
+                }
+            }
+        }
+        EXPECT_LE(worst, 1e-5) << value;
+        EXPECT_EQ(spoiled > 0, std::isnan(value)) << value;
+    }
+}
+
 // An infinity or a value that is not a number spoils only the pixels whose samples reach it:
 // inside the frame and at its corners, where only the rows held beyond the edge reach it.
 TEST(FilterKernel, DirectionalBlurKeepsAnOddValueToItsReach) {

@@ -1,6 +1,7 @@
 #include "raster-core/blend/fourier_convolve.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -577,6 +578,9 @@ struct Pipeline {
     std::size_t left_reach, right_reach;
     const double* first_column;
     const double* last_column;
+    // Each block of kB frame rows' largest magnitude, as the bits of a float, which order as it
+    // does (an infinity and a not-a-number above every other).
+    std::uint32_t* block_most;
 };
 
 // The row transforms of the frame's rows r0 .. r0 + rows of pair p: their first column, the rows'
@@ -708,6 +712,13 @@ struct Pipeline {
 [[gnu::always_inline]] inline void rows_in_body(const Pipeline& j, std::size_t first, std::size_t last, Scratch& s) {
     const LinearFrame& in = j.in;
     const std::size_t ch = j.ch, nx = j.nx, pairs = j.pairs, w = in.width;
+    {
+        const float* const from = in.pixels.data() + first * w * ch;
+        std::uint32_t most = 0;
+        for (std::size_t i = 0; i < (last - first) * w * ch; ++i)
+            most = std::max(most, std::bit_cast<std::uint32_t>(from[i]) & 0x7fffffffu);
+        j.block_most[first / kB] = most;
+    }
     const Plan& px = j.px;
     const std::vector<std::unique_ptr<Grid>>& grids = j.grids;
     if (ch == 4) {
@@ -1030,11 +1041,11 @@ double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reac
     return nx * ny * std::log2(nx * ny) * (1.0 + 4.0 * pairs) * 3.0;
 }
 
-void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out) {
+bool fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out, float largest) {
     const std::size_t ch = static_cast<std::size_t>(in.channels);
     const auto w = static_cast<std::int64_t>(in.width), h = static_cast<std::int64_t>(in.height);
     if (w == 0 || h == 0 || kernel.empty())
-        return;
+        return true;
     // The kernel's reach, taken to hold the output pixel itself.
     std::int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     for (const KernelWeight& k : kernel) {
@@ -1162,6 +1173,7 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
             edge_columns[(held_rows + r) * kB + c] = in.pixels[(y * in.width + in.width - 1) * ch + c];
         }
     }
+    std::vector<std::uint32_t> block_most((in.height + kB - 1) / kB);
     const Pipeline job{in,
                        ch,
                        nx,
@@ -1186,17 +1198,21 @@ void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
                        static_cast<std::size_t>(-x0),
                        static_cast<std::size_t>(x1),
                        edge_columns.data(),
-                       edge_columns.data() + kB * held_rows};
+                       edge_columns.data() + kB * held_rows,
+                       block_most.data()};
     const Steps steps = pick_steps();
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         steps.rows_in(job, first, last, s);
     });
+    if (*std::max_element(block_most.begin(), block_most.end()) > std::bit_cast<std::uint32_t>(std::fabs(largest)))
+        return false;
     each_block(nx, scratch, [&](std::size_t first, std::size_t, Scratch& s) { steps.strip(job, first / kB, s); });
     if (fresh)
         spectrum_cache().keep(std::move(fresh));
     each_block(static_cast<std::size_t>(h), scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
         steps.rows_out(job, first, last, s);
     });
+    return true;
 }
 
 }  // namespace raster_core::blend

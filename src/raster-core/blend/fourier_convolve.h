@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "raster-core/frame/linear_frame.h"
@@ -21,8 +22,11 @@ struct KernelWeight {
 // the kernel's sum rounded to float, give or take about 1e-8 of the frame's largest magnitude
 // times the sum of the weights' magnitudes, so the frame must hold finite values of ordinary size.
 // The last kernel's transform for the last frame size is kept (up to 128 MB) for a call that
-// repeats them.
-void fourier_convolve(const frame::LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out);
+// repeats them. Where the frame holds a value whose magnitude passes `largest` (an infinity or not
+// a number among them), returns false having written nothing to out; the values are looked at as
+// the frame is read for the transforms.
+bool fourier_convolve(const frame::LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out,
+                      float largest = std::numeric_limits<float>::max());
 
 // What fourier_convolve costs on a frame of this size with a kernel that reaches this far (the
 // farther of its reaches either way along x, and along y), in the multiply-adds of a value a tap

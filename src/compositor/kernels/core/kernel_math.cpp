@@ -253,6 +253,170 @@ ZVP_EACH_EIGHT(to_linear_fast_avx2, "avx2", PowerTable, PowerTable::srgb_decode(
 #undef ZVP_EACH_EIGHT
 #endif
 
+#if defined(__x86_64__)
+// x^p for a float power p in double, within 2^-50 (1 + |t|) of it, relative, t = p log2 x:
+// log2 x = k + log2 c + log2(1 + r) for x = 2^k z, z from 2^-0.5 to 2^0.5 in 64 pieces, c near
+// each one's centre (1 itself for the piece around 1, so that x near 1 keeps its relative
+// precision) and r = z / c - 1 within ±2^-7, by the series to r^7; then 2^t = 2^(j/64) 2^(g/64),
+// |g| <= 1/2, by the series to g^5.
+class AnyPower {
+public:
+    static constexpr int kBits = 6;
+    static constexpr int kPieces = 1 << kBits;
+    static constexpr int kOne = 37;
+    // z's bits start here: 1.0 is the middle of piece kOne.
+    static constexpr std::int32_t kStart = 0x3f800000 - (1 << (22 - kBits)) - kOne * (1 << (23 - kBits));
+    struct Piece {
+        double inverse;  // 1 / c
+        double log2;     // log2 c
+    };
+
+    AnyPower() {
+        const long double ln2 = std::log(2.0L);
+        const auto at = [](std::int32_t bits) { return static_cast<long double>(std::bit_cast<float>(bits)); };
+        for (int i = 0; i < kPieces; ++i) {
+            const std::int32_t first = kStart + i * (1 << (23 - kBits));
+            const long double c = (at(first) + at(first + (1 << (23 - kBits)))) / 2;
+            const double inverse = i == kOne ? 1.0 : static_cast<double>(1 / c);
+            pieces[i] = {inverse, static_cast<double>(-std::log2(static_cast<long double>(inverse)))};
+            steps[i] = static_cast<double>(std::exp2(static_cast<long double>(i) / kPieces));
+        }
+        long double term = 1;
+        for (int k = 1; k <= 7; ++k)
+            log2_series[k - 1] = static_cast<double>((k % 2 == 1 ? 1 : -1) / (k * ln2));
+        for (int k = 1; k <= 5; ++k) {
+            term = term * ln2 / kPieces / k;
+            exp2_series[k - 1] = static_cast<double>(term);
+        }
+    }
+    static const AnyPower& get() {
+        static const AnyPower table;
+        return table;
+    }
+
+    Piece pieces[kPieces];
+    double steps[kPieces];  // 2^(j/64)
+    double log2_series[7];  // of log2(1 + r)
+    double exp2_series[5];  // of 2^(g/64) - 1
+};
+
+// x^p of eight floats (their bits ix) by AnyPower as two halves of four doubles d, and t = p log2 x.
+// The tables are read lane by lane: that is quicker than gathers.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void any_power8(const AnyPower& a, __m256i ix, __m256d p,
+                                                                        __m256d (&d)[2], __m256d (&t)[2]) {
+    const __m256i from = _mm256_sub_epi32(ix, _mm256_set1_epi32(AnyPower::kStart));
+    const __m256i k = _mm256_srai_epi32(from, 23);
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_and_si256(_mm256_srli_epi32(from, 23 - AnyPower::kBits),
+                                        _mm256_set1_epi32(AnyPower::kPieces - 1)));
+    const __m256 z8 = _mm256_castsi256_ps(_mm256_sub_epi32(ix, _mm256_slli_epi32(k, 23)));
+    const double* ls = a.log2_series;
+    const double* es = a.exp2_series;
+    const __m256d shift = _mm256_set1_pd(0x1.8p52);
+    for (int h = 0; h < 2; ++h) {
+        const int* i = at + 4 * h;
+        // (1 / c, log2 c) of lanes 0 and 2 in one vector, of 1 and 3 in another, then by kind.
+        const AnyPower::Piece* pieces = a.pieces;
+        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[0]].inverse)),
+                                                  _mm_loadu_pd(&pieces[i[2]].inverse), 1);
+        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[1]].inverse)),
+                                                 _mm_loadu_pd(&pieces[i[3]].inverse), 1);
+        const __m256d z = _mm256_cvtps_pd(h == 0 ? _mm256_castps256_ps128(z8) : _mm256_extractf128_ps(z8, 1));
+        const __m128i kh = h == 0 ? _mm256_castsi256_si128(k) : _mm256_extracti128_si256(k, 1);
+        const __m256d r = _mm256_fmsub_pd(z, _mm256_unpacklo_pd(even, odd), _mm256_set1_pd(1.0));
+        __m256d q = _mm256_fmadd_pd(_mm256_set1_pd(ls[6]), r, _mm256_set1_pd(ls[5]));
+        for (int n = 4; n >= 0; --n)
+            q = _mm256_fmadd_pd(q, r, _mm256_set1_pd(ls[n]));
+        const __m256d high = _mm256_add_pd(_mm256_cvtepi32_pd(kh), _mm256_unpackhi_pd(even, odd));
+        t[h] = _mm256_mul_pd(_mm256_fmadd_pd(q, r, high), p);
+        // t = (j + g) / 64, j whole, |g| <= 1/2: j from the low bits of a sum with 1.5 · 2^52.
+        const __m256d u = _mm256_mul_pd(t[h], _mm256_set1_pd(AnyPower::kPieces));
+        const __m256d whole = _mm256_add_pd(u, shift);
+        const __m256i j = _mm256_castpd_si256(whole);
+        const __m256d g = _mm256_sub_pd(u, _mm256_sub_pd(whole, shift));
+        __m256d e = _mm256_fmadd_pd(_mm256_set1_pd(es[4]), g, _mm256_set1_pd(es[3]));
+        for (int n = 2; n >= 0; --n)
+            e = _mm256_fmadd_pd(e, g, _mm256_set1_pd(es[n]));
+        alignas(32) std::int64_t jj[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(jj),
+                           _mm256_and_si256(j, _mm256_set1_epi64x(AnyPower::kPieces - 1)));
+        const __m256d step = _mm256_set_pd(a.steps[jj[3]], a.steps[jj[2]], a.steps[jj[1]], a.steps[jj[0]]);
+        // 2^(j/64) = 2^(j mod 64 / 64) with j / 64, rounded down, added to its exponent.
+        const __m256d scale = _mm256_castsi256_pd(
+            _mm256_add_epi64(_mm256_castpd_si256(step), _mm256_slli_epi64(_mm256_srli_epi64(j, AnyPower::kBits), 52)));
+        d[h] = _mm256_fmadd_pd(_mm256_mul_pd(scale, e), g, scale);
+    }
+}
+
+// The lanes of four doubles d that may round to another float than powf gives: t out of the range
+// of normal results, or d within `band` (plus `slope` for each unit of |t|) of a float rounding
+// midpoint, counted in steps of d's last bit at the bottom of its octave.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline int unsure4(__m256d d, __m256d t, __m256d band,
+                                                                    __m256d slope) {
+    // A float keeps the top 23 of the double's 52 mantissa bits: the low 29 say how far the
+    // double is from the midpoint, 2^28 there.
+    const __m256i low = _mm256_and_si256(_mm256_castpd_si256(d), _mm256_set1_epi64x((1 << 29) - 1));
+    const __m256i off = _mm256_abs_epi32(_mm256_sub_epi32(low, _mm256_set1_epi64x(1 << 28)));
+    const __m256d two52 = _mm256_set1_pd(0x1p52);
+    const __m256d distance =
+        _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(off, _mm256_castpd_si256(two52))), two52);
+    const __m256d size = _mm256_andnot_pd(_mm256_set1_pd(-0.0), t);
+    const __m256d sure = _mm256_and_pd(
+        _mm256_and_pd(_mm256_cmp_pd(t, _mm256_set1_pd(-125.0), _CMP_GT_OQ),
+                      _mm256_cmp_pd(t, _mm256_set1_pd(127.0), _CMP_LT_OQ)),
+        _mm256_cmp_pd(distance, _mm256_fmadd_pd(size, slope, band), _CMP_GT_OQ));
+    return ~_mm256_movemask_pd(sure) & 0xf;
+}
+
+// Eight values a step: a lane whose input is not a positive normal float (other than +0 to a
+// positive power, which is +0) or whose rounding unsure4 doubts is taken again by std::pow.
+// glibc's powf rounds a double within 1.27 (1 + |t|) 2^-33 of x^p, relative, to which its
+// pieces' logarithms may add 2^-53 |p| |log2 c|: the band, 2^-31 (1 + |t|) + 2^-40 |p|, is more
+// than three times that, and outside it both round the same way.
+[[gnu::target("avx2,fma")]] void pow_avx2(const float* in, float* out, std::size_t n, float power) {
+    const AnyPower& a = AnyPower::get();
+    std::size_t i = 0;
+    if (std::fabs(power) < 65536.0f) {
+        const __m256d p = _mm256_set1_pd(power);
+        // The band as steps of d's last bit: 2^53 times it holds for any d in the octave.
+        const __m256d slope = _mm256_set1_pd(0x1p22);
+        const __m256d band = _mm256_set1_pd(0x1p22 + std::fabs(static_cast<double>(power)) * 0x1p13);
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i to_zero = power > 0 ? _mm256_set1_epi32(-1) : zero;
+        for (; i + 8 <= n; i += 8) {
+            const __m256 x = _mm256_loadu_ps(in + i);
+            const __m256i ix = _mm256_castps_si256(x);
+            __m256d d[2], t[2];
+            any_power8(a, ix, p, d, t);
+            const int unsure = unsure4(d[0], t[0], band, slope) | (unsure4(d[1], t[1], band, slope) << 4);
+            const __m256i normal = _mm256_and_si256(_mm256_cmpgt_epi32(ix, _mm256_set1_epi32(0x007fffff)),
+                                                    _mm256_cmpgt_epi32(_mm256_set1_epi32(0x7f800000), ix));
+            const __m256 zeroed = _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpeq_epi32(ix, zero), to_zero));
+            const __m256 result = _mm256_set_m128(_mm256_cvtpd_ps(d[1]), _mm256_cvtpd_ps(d[0]));
+            _mm256_storeu_ps(out + i, _mm256_andnot_ps(zeroed, result));
+            const int redo = (unsure | ~_mm256_movemask_ps(_mm256_castsi256_ps(normal))) &
+                             ~_mm256_movemask_ps(zeroed) & 0xff;
+            if (redo != 0) {
+                alignas(32) float saved[8];
+                _mm256_store_ps(saved, x);
+                for (unsigned lanes = static_cast<unsigned>(redo); lanes != 0; lanes &= lanes - 1) {
+                    const auto lane = static_cast<std::size_t>(std::countr_zero(lanes));
+                    out[i + lane] = std::pow(saved[lane], power);
+                }
+            }
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = std::pow(in[i], power);
+}
+#endif
+
+void pow_each(const float* in, float* out, std::size_t n, float power) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = std::pow(in[i], power);
+}
+
 template <float (*Scalar)(float)>
 void each_one(const float* in, float* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
@@ -280,6 +444,15 @@ void to_srgb_fast_n(const float* in, float* out, std::size_t n) {
 void to_linear_fast_n(const float* in, float* out, std::size_t n) {
     static const CurveRow row = common::has_avx2() ? &to_linear_fast_avx2 : &each_one<linear_fast>;
     row(in, out, n);
+}
+
+void pow_n(const float* in, float* out, std::size_t n, float power) {
+#if defined(__x86_64__)
+    static const auto row = common::has_avx2() && common::has_fma() ? &pow_avx2 : &pow_each;
+#else
+    static const auto row = &pow_each;
+#endif
+    row(in, out, n, power);
 }
 
 namespace {

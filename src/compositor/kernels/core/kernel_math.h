@@ -98,6 +98,9 @@ inline float to_linear_fast(float c) {
 // to_srgb_fast and to_linear_fast of n values, bit for bit; in and out may be the same.
 void to_srgb_fast_n(const float* in, float* out, std::size_t n);
 void to_linear_fast_n(const float* in, float* out, std::size_t n);
+// out[i] = std::pow(in[i], power) for n values, bit for bit, four lanes of double at a time where
+// the processor has AVX2 and FMA; in and out may be the same.
+void pow_n(const float* in, float* out, std::size_t n, float power);
 // The straight, sRGB-encoded colour of a visible premultiplied pixel.
 Rgb straight(const float* pixel);
 // A straight encoded colour back into a premultiplied linear pixel, colour and alpha clamped.

@@ -212,9 +212,8 @@ namespace {
 
 }  // namespace
 
-// Eight pixels a step, one vector a channel (a gamma's power one value at a time); eight pixels
-// with a value the tables do not hold go through correct_row, whose operations these repeat in the
-// same order.
+// Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold go
+// through correct_row, whose operations these repeat in the same order.
 [[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width) {
     const core::PowerTable& encode = core::PowerTable::srgb_encode();
     const core::PowerTable& decode = core::PowerTable::srgb_decode();
@@ -245,15 +244,13 @@ namespace {
             c[i] = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
         }
         if (cc.exponent != 1) {
-            // The gamma's power one value at a time, as correct_row takes it.
-            alignas(32) float t[3][8];
+            // The gamma's power with std::pow's bits, as correct_row takes it.
+            alignas(32) float t[24];
             for (int i = 0; i < 3; ++i)
-                _mm256_store_ps(t[i], c[i]);
-            for (auto& channel : t)
-                for (float& v : channel)
-                    v = std::pow(v, cc.exponent);
+                _mm256_store_ps(t + 8 * i, c[i]);
+            core::pow_n(t, t, 24, cc.exponent);
             for (int i = 0; i < 3; ++i)
-                c[i] = _mm256_load_ps(t[i]);
+                c[i] = _mm256_load_ps(t + 8 * i);
         }
         const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
                                                      _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),

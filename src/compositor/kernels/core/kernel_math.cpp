@@ -369,34 +369,99 @@ public:
     return ~_mm256_movemask_pd(sure) & 0xf;
 }
 
+// x^p of eight floats (their bits ix) from the power's pieces, every lane inside them: the piece
+// at x's exponent and top six mantissa bits, centre c, gives c^p and x^p = c^p (1 + s)^p,
+// s = (x - c) / c within ±2^-7, x - c exact from x's low 17 bits.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void pieces8(const PowerRow& row, __m256i ix, __m256i at,
+                                                                     __m256d (&d)[2]) {
+    alignas(32) std::int32_t i8[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i8), at);
+    const __m256i from_centre =
+        _mm256_sub_epi32(_mm256_and_si256(ix, _mm256_set1_epi32((1 << 17) - 1)), _mm256_set1_epi32(1 << 16));
+    const PowerRow::Piece* pieces = row.pieces().data();
+    const double* a = row.series().data();
+    for (int h = 0; h < 2; ++h) {
+        const int* i = i8 + 4 * h;
+        // (value, step) of lanes 0 and 2 in one vector, of 1 and 3 in another, then by kind.
+        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[0]].value)),
+                                                  _mm_loadu_pd(&pieces[i[2]].value), 1);
+        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[1]].value)),
+                                                 _mm_loadu_pd(&pieces[i[3]].value), 1);
+        const __m256d value = _mm256_unpacklo_pd(even, odd), step = _mm256_unpackhi_pd(even, odd);
+        const __m128i f = h == 0 ? _mm256_castsi256_si128(from_centre) : _mm256_extracti128_si256(from_centre, 1);
+        const __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(f), step);
+        __m256d q = _mm256_fmadd_pd(_mm256_set1_pd(a[6]), s, _mm256_set1_pd(a[5]));
+        for (int n = 4; n >= 0; --n)
+            q = _mm256_fmadd_pd(q, s, _mm256_set1_pd(a[n]));
+        d[h] = _mm256_fmadd_pd(_mm256_mul_pd(value, s), q, value);
+    }
+}
+
+// How far each of eight doubles (two halves) lies from a float rounding midpoint, in steps of its
+// last bit at the bottom of its octave, as floats.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 from_midpoint8(const __m256d (&d)[2]) {
+    // The low halves of the doubles in lane order.
+    const __m256i low = _mm256_permute4x64_epi64(
+        _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castpd_ps(d[0]), _mm256_castpd_ps(d[1]), _MM_SHUFFLE(2, 0, 2, 0))),
+        _MM_SHUFFLE(3, 1, 2, 0));
+    return _mm256_cvtepi32_ps(_mm256_abs_epi32(
+        _mm256_sub_epi32(_mm256_and_si256(low, _mm256_set1_epi32((1 << 29) - 1)), _mm256_set1_epi32(1 << 28))));
+}
+
 // Eight values a step: a lane whose input is not a positive normal float (other than +0 to a
-// positive power, which is +0) or whose rounding unsure4 doubts is taken again by std::pow.
-// glibc's powf rounds a double within 1.27 (1 + |t|) 2^-33 of x^p, relative, to which its
-// pieces' logarithms may add 2^-53 |p| |log2 c|: the band, 2^-31 (1 + |t|) + 2^-40 |p|, is more
-// than three times that, and outside it both round the same way.
-[[gnu::target("avx2,fma")]] void pow_avx2(const float* in, float* out, std::size_t n, float power) {
-    const AnyPower& a = AnyPower::get();
+// positive power, which is +0), or whose double lies near a float rounding midpoint, is taken
+// again by std::pow. glibc's powf rounds a double within (1.27 |t| + 0.85) 2^-33 of x^p,
+// relative (t = p log2 x), to which its pieces' logarithms may add 2^-53 |p| |log2 c|; the
+// doubles here are within 2^-45 (1 + |t|) of it. The band, (2.54 |t| + 1.69) 2^-33 + 2^-40 |p|
+// + 2^-44, covers both: outside it both round the same way. The pieces bound |t| by x's octave.
+[[gnu::target("avx2,fma")]] void power_avx2(const PowerRow& row, const float* in, float* out, std::size_t n) {
+    const float power = row.power();
     std::size_t i = 0;
     if (std::fabs(power) < 65536.0f) {
+        const AnyPower& a = AnyPower::get();
         const __m256d p = _mm256_set1_pd(power);
         // The band as steps of d's last bit: 2^53 times it holds for any d in the octave.
-        const __m256d slope = _mm256_set1_pd(0x1p22);
-        const __m256d band = _mm256_set1_pd(0x1p22 + std::fabs(static_cast<double>(power)) * 0x1p13);
+        const double size = std::fabs(static_cast<double>(power));
+        const double fixed = 1.69 * 0x1p20 + size * 0x1p13 + 0x1p9, per_t = 2.54 * 0x1p20;
+        const __m256d slope = _mm256_set1_pd(per_t), band = _mm256_set1_pd(fixed);
+        // For the pieces, a little wider for the rounding of the floats it is worked in.
+        const __m256 piece_band = _mm256_set1_ps(static_cast<float>(fixed * 1.01));
+        const __m256 piece_slope = _mm256_set1_ps(static_cast<float>(per_t * size * 1.01));
+        const __m256i first = _mm256_set1_epi32((127 + row.lowest_octave()) << 6);
+        const __m256i count = _mm256_set1_epi32(static_cast<std::int32_t>(row.pieces().size()));
         const __m256i zero = _mm256_setzero_si256();
         const __m256i to_zero = power > 0 ? _mm256_set1_epi32(-1) : zero;
+        const int by_pieces = row.pieces().empty() ? 0x100 : 0xff;
         for (; i + 8 <= n; i += 8) {
             const __m256 x = _mm256_loadu_ps(in + i);
             const __m256i ix = _mm256_castps_si256(x);
-            __m256d d[2], t[2];
-            any_power8(a, ix, p, d, t);
-            const int unsure = unsure4(d[0], t[0], band, slope) | (unsure4(d[1], t[1], band, slope) << 4);
-            const __m256i normal = _mm256_and_si256(_mm256_cmpgt_epi32(ix, _mm256_set1_epi32(0x007fffff)),
-                                                    _mm256_cmpgt_epi32(_mm256_set1_epi32(0x7f800000), ix));
             const __m256 zeroed = _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpeq_epi32(ix, zero), to_zero));
+            // A negative x has its sign bit in the shifted bits, past every piece.
+            const __m256i at = _mm256_sub_epi32(_mm256_srli_epi32(ix, 17), first);
+            const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, at), _mm256_cmpgt_epi32(count, at));
+            __m256d d[2];
+            int unsure;
+            if (_mm256_movemask_ps(_mm256_or_ps(_mm256_castsi256_ps(inside), zeroed)) == by_pieces) {
+                pieces8(row, ix, _mm256_and_si256(at, inside), d);
+                // |t| is at most |p| max(|k|, |k + 1|) in the octave 2^k.
+                const __m256i k = _mm256_sub_epi32(_mm256_srli_epi32(ix, 23), _mm256_set1_epi32(127));
+                const __m256i most =
+                    _mm256_max_epi32(_mm256_abs_epi32(k), _mm256_abs_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(1))));
+                const __m256 near = _mm256_cmp_ps(
+                    from_midpoint8(d), _mm256_fmadd_ps(_mm256_cvtepi32_ps(most), piece_slope, piece_band), _CMP_LE_OQ);
+                unsure = _mm256_movemask_ps(near);
+            } else {
+                __m256d t[2];
+                any_power8(a, ix, p, d, t);
+                const __m256i normal = _mm256_and_si256(_mm256_cmpgt_epi32(ix, _mm256_set1_epi32(0x007fffff)),
+                                                        _mm256_cmpgt_epi32(_mm256_set1_epi32(0x7f800000), ix));
+                unsure = unsure4(d[0], t[0], band, slope) | (unsure4(d[1], t[1], band, slope) << 4) |
+                         (~_mm256_movemask_ps(_mm256_castsi256_ps(normal)) & 0xff);
+            }
             const __m256 result = _mm256_set_m128(_mm256_cvtpd_ps(d[1]), _mm256_cvtpd_ps(d[0]));
             _mm256_storeu_ps(out + i, _mm256_andnot_ps(zeroed, result));
-            const int redo = (unsure | ~_mm256_movemask_ps(_mm256_castsi256_ps(normal))) &
-                             ~_mm256_movemask_ps(zeroed) & 0xff;
+            const int redo = unsure & ~_mm256_movemask_ps(zeroed);
             if (redo != 0) {
                 alignas(32) float saved[8];
                 _mm256_store_ps(saved, x);
@@ -412,10 +477,13 @@ public:
 }
 #endif
 
-void pow_each(const float* in, float* out, std::size_t n, float power) {
+void power_each(const PowerRow& row, const float* in, float* out, std::size_t n) {
+    const float power = row.power();
     for (std::size_t i = 0; i < n; ++i)
         out[i] = std::pow(in[i], power);
 }
+
+bool wide_powers() { return common::has_avx2() && common::has_fma(); }
 
 template <float (*Scalar)(float)>
 void each_one(const float* in, float* out, std::size_t n) {
@@ -446,13 +514,33 @@ void to_linear_fast_n(const float* in, float* out, std::size_t n) {
     row(in, out, n);
 }
 
-void pow_n(const float* in, float* out, std::size_t n, float power) {
+PowerRow::PowerRow(float power) : power_(power) {
+    // The series to s^7 of (1 + s)^p, |s| <= 2^-7, is within 2^-46 where |C(p, 8)| <= 2^10; the
+    // pieces' results must be normal floats.
+    const long double p = power;
+    long double binomial = 1;
+    for (int k = 1; k <= kSeries + 1; ++k) {
+        binomial = binomial * (p - (k - 1)) / k;
+        if (k <= kSeries) series_[k - 1] = static_cast<double>(binomial);
+    }
+    if (!(power > 0) || !(std::fabs(binomial) <= 1024) || !wide_powers()) return;
+    constexpr int kEnd = 2;
+    lowest_ = std::max(-12, -static_cast<int>(std::floor(124 / power)));
+    pieces_.resize(static_cast<std::size_t>(kEnd - lowest_) << 6);
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const int octave = lowest_ + static_cast<int>(i >> 6);
+        const double c = std::ldexp(1 + (static_cast<double>(i & 63) + 0.5) / 64, octave);
+        pieces_[i] = {std::pow(c, static_cast<double>(power)), std::ldexp(1.0, octave - 23) / c};
+    }
+}
+
+void PowerRow::operator()(const float* in, float* out, std::size_t n) const {
 #if defined(__x86_64__)
-    static const auto row = common::has_avx2() && common::has_fma() ? &pow_avx2 : &pow_each;
+    static const auto row = wide_powers() ? &power_avx2 : &power_each;
 #else
-    static const auto row = &pow_each;
+    static const auto row = &power_each;
 #endif
-    row(in, out, n, power);
+    row(*this, in, out, n);
 }
 
 namespace {

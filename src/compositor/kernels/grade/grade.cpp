@@ -214,7 +214,8 @@ namespace {
 
 // Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold go
 // through correct_row, whose operations these repeat in the same order.
-[[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width) {
+[[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, const core::PowerRow& power, float* row,
+                                              std::uint64_t width) {
     const core::PowerTable& encode = core::PowerTable::srgb_encode();
     const core::PowerTable& decode = core::PowerTable::srgb_decode();
     const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);
@@ -248,7 +249,7 @@ namespace {
             alignas(32) float t[24];
             for (int i = 0; i < 3; ++i)
                 _mm256_store_ps(t + 8 * i, c[i]);
-            core::pow_n(t, t, 24, cc.exponent);
+            power(t, t, 24);
             for (int i = 0; i < 3; ++i)
                 c[i] = _mm256_load_ps(t + 8 * i);
         }
@@ -288,9 +289,13 @@ namespace {
 void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture) {
     if (picture.channels != 4) return;
     const ColorCorrection cc = color_correction(s);
-    const auto row_of = common::has_avx2() ? &correct_row_avx2 : &correct_row;
     const std::uint64_t w = picture.width;
-    core::each_row(picture, [&](std::uint64_t, float* row) { row_of(cc, row, w); });
+    if (!common::has_avx2()) {
+        core::each_row(picture, [&](std::uint64_t, float* row) { correct_row(cc, row, w); });
+        return;
+    }
+    const core::PowerRow power(cc.exponent);
+    core::each_row(picture, [&](std::uint64_t, float* row) { correct_row_avx2(cc, power, row, w); });
 }
 
 raster_core::adjust::Lut levels_lut(const effects::LevelsSettings& s) {

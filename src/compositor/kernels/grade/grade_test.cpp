@@ -234,10 +234,11 @@ TEST(ColorCorrect, WideRowsGiveTheBaselineBits) {
           effects::ColorCorrectSettings{.exposure = 2, .temperature = 30, .tint = -20, .contrast = 90, .hue = 45},
           effects::ColorCorrectSettings{.exposure = -1, .contrast = -50, .saturation = -100, .gamma = 1.4f}}) {
         const ColorCorrection cc = color_correction(s);
+        const core::PowerRow power(cc.exponent);
         LinearFrame narrow = f, wide = f;
         for (std::uint64_t y = 0; y < f.height; ++y) {
             correct_row(cc, &narrow.pixels[narrow.index(0, y)], f.width);
-            correct_row_avx2(cc, &wide.pixels[wide.index(0, y)], f.width);
+            correct_row_avx2(cc, power, &wide.pixels[wide.index(0, y)], f.width);
         }
         EXPECT_TRUE(same_bits(narrow, wide)) << s.exposure;
     }

@@ -260,7 +260,7 @@ ZVP_EACH_EIGHT(to_linear_fast_avx2, "avx2", PowerTable, PowerTable::srgb_decode(
 // precision) and r = z / c - 1 within ±2^-7, by the series to r^7; then 2^t = 2^(j/64) 2^(g/64),
 // |g| <= 1/2, by the series to g^5.
 class AnyPower {
-public:
+  public:
     static constexpr int kBits = 6;
     static constexpr int kPieces = 1 << kBits;
     static constexpr int kOne = 37;
@@ -273,7 +273,9 @@ public:
 
     AnyPower() {
         const long double ln2 = std::log(2.0L);
-        const auto at = [](std::int32_t bits) { return static_cast<long double>(std::bit_cast<float>(bits)); };
+        const auto at = [](std::int32_t bits) {
+            return static_cast<long double>(std::bit_cast<float>(bits));
+        };
         for (int i = 0; i < kPieces; ++i) {
             const std::int32_t first = kStart + i * (1 << (23 - kBits));
             const long double c = (at(first) + at(first + (1 << (23 - kBits)))) / 2;
@@ -302,8 +304,9 @@ public:
 
 // x^p of eight floats (their bits ix) by AnyPower as two halves of four doubles d, and t = p log2 x.
 // The tables are read lane by lane: that is quicker than gathers.
-[[gnu::target("avx2,fma"), gnu::always_inline]] inline void any_power8(const AnyPower& a, __m256i ix, __m256d p,
-                                                                        __m256d (&d)[2], __m256d (&t)[2]) {
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void any_power8(const AnyPower& a, __m256i ix,
+                                                                       __m256d p, __m256d (&d)[2],
+                                                                       __m256d (&t)[2]) {
     const __m256i from = _mm256_sub_epi32(ix, _mm256_set1_epi32(AnyPower::kStart));
     const __m256i k = _mm256_srai_epi32(from, 23);
     alignas(32) std::int32_t at[8];
@@ -343,8 +346,8 @@ public:
                            _mm256_and_si256(j, _mm256_set1_epi64x(AnyPower::kPieces - 1)));
         const __m256d step = _mm256_set_pd(a.steps[jj[3]], a.steps[jj[2]], a.steps[jj[1]], a.steps[jj[0]]);
         // 2^(j/64) = 2^(j mod 64 / 64) with j / 64, rounded down, added to its exponent.
-        const __m256d scale = _mm256_castsi256_pd(
-            _mm256_add_epi64(_mm256_castpd_si256(step), _mm256_slli_epi64(_mm256_srli_epi64(j, AnyPower::kBits), 52)));
+        const __m256d scale = _mm256_castsi256_pd(_mm256_add_epi64(
+            _mm256_castpd_si256(step), _mm256_slli_epi64(_mm256_srli_epi64(j, AnyPower::kBits), 52)));
         d[h] = _mm256_fmadd_pd(_mm256_mul_pd(scale, e), g, scale);
     }
 }
@@ -353,7 +356,7 @@ public:
 // of normal results, or d within `band` (plus `slope` for each unit of |t|) of a float rounding
 // midpoint, counted in steps of d's last bit at the bottom of its octave.
 [[gnu::target("avx2,fma"), gnu::always_inline]] inline int unsure4(__m256d d, __m256d t, __m256d band,
-                                                                    __m256d slope) {
+                                                                   __m256d slope) {
     // A float keeps the top 23 of the double's 52 mantissa bits: the low 29 say how far the
     // double is from the midpoint, 2^28 there.
     const __m256i low = _mm256_and_si256(_mm256_castpd_si256(d), _mm256_set1_epi64x((1 << 29) - 1));
@@ -362,18 +365,18 @@ public:
     const __m256d distance =
         _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(off, _mm256_castpd_si256(two52))), two52);
     const __m256d size = _mm256_andnot_pd(_mm256_set1_pd(-0.0), t);
-    const __m256d sure = _mm256_and_pd(
-        _mm256_and_pd(_mm256_cmp_pd(t, _mm256_set1_pd(-125.0), _CMP_GT_OQ),
-                      _mm256_cmp_pd(t, _mm256_set1_pd(127.0), _CMP_LT_OQ)),
-        _mm256_cmp_pd(distance, _mm256_fmadd_pd(size, slope, band), _CMP_GT_OQ));
+    const __m256d sure =
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(t, _mm256_set1_pd(-125.0), _CMP_GT_OQ),
+                                    _mm256_cmp_pd(t, _mm256_set1_pd(127.0), _CMP_LT_OQ)),
+                      _mm256_cmp_pd(distance, _mm256_fmadd_pd(size, slope, band), _CMP_GT_OQ));
     return ~_mm256_movemask_pd(sure) & 0xf;
 }
 
 // x^p of eight floats (their bits ix) from the power's pieces, every lane inside them: the piece
 // at x's exponent and top six mantissa bits, centre c, gives c^p and x^p = c^p (1 + s)^p,
 // s = (x - c) / c within ±2^-7, x - c exact from x's low 17 bits.
-[[gnu::target("avx2,fma"), gnu::always_inline]] inline void pieces8(const PowerRow& row, __m256i ix, __m256i at,
-                                                                     __m256d (&d)[2]) {
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void pieces8(const PowerRow& row, __m256i ix,
+                                                                    __m256i at, __m256d (&d)[2]) {
     alignas(32) std::int32_t i8[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(i8), at);
     const __m256i from_centre =
@@ -388,7 +391,8 @@ public:
         const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[1]].value)),
                                                  _mm_loadu_pd(&pieces[i[3]].value), 1);
         const __m256d value = _mm256_unpacklo_pd(even, odd), step = _mm256_unpackhi_pd(even, odd);
-        const __m128i f = h == 0 ? _mm256_castsi256_si128(from_centre) : _mm256_extracti128_si256(from_centre, 1);
+        const __m128i f =
+            h == 0 ? _mm256_castsi256_si128(from_centre) : _mm256_extracti128_si256(from_centre, 1);
         const __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(f), step);
         __m256d q = _mm256_fmadd_pd(_mm256_set1_pd(a[6]), s, _mm256_set1_pd(a[5]));
         for (int n = 4; n >= 0; --n)
@@ -405,8 +409,8 @@ public:
         _mm256_castps_si256(
             _mm256_shuffle_ps(_mm256_castpd_ps(d[0]), _mm256_castpd_ps(d[1]), _MM_SHUFFLE(2, 0, 2, 0))),
         _MM_SHUFFLE(3, 1, 2, 0));
-    return _mm256_cvtepi32_ps(_mm256_abs_epi32(
-        _mm256_sub_epi32(_mm256_and_si256(low, _mm256_set1_epi32((1 << 29) - 1)), _mm256_set1_epi32(1 << 28))));
+    return _mm256_cvtepi32_ps(_mm256_abs_epi32(_mm256_sub_epi32(
+        _mm256_and_si256(low, _mm256_set1_epi32((1 << 29) - 1)), _mm256_set1_epi32(1 << 28))));
 }
 
 // Eight values a step: a lane whose input is not a positive normal float (other than +0 to a
@@ -436,26 +440,30 @@ public:
         for (; i + 8 <= n; i += 8) {
             const __m256 x = _mm256_loadu_ps(in + i);
             const __m256i ix = _mm256_castps_si256(x);
-            const __m256 zeroed = _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpeq_epi32(ix, zero), to_zero));
+            const __m256 zeroed =
+                _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpeq_epi32(ix, zero), to_zero));
             // A negative x has its sign bit in the shifted bits, past every piece.
             const __m256i at = _mm256_sub_epi32(_mm256_srli_epi32(ix, 17), first);
-            const __m256i inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, at), _mm256_cmpgt_epi32(count, at));
+            const __m256i inside =
+                _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, at), _mm256_cmpgt_epi32(count, at));
             __m256d d[2];
             int unsure;
             if (_mm256_movemask_ps(_mm256_or_ps(_mm256_castsi256_ps(inside), zeroed)) == by_pieces) {
                 pieces8(row, ix, _mm256_and_si256(at, inside), d);
                 // |t| is at most |p| max(|k|, |k + 1|) in the octave 2^k.
                 const __m256i k = _mm256_sub_epi32(_mm256_srli_epi32(ix, 23), _mm256_set1_epi32(127));
-                const __m256i most =
-                    _mm256_max_epi32(_mm256_abs_epi32(k), _mm256_abs_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(1))));
+                const __m256i most = _mm256_max_epi32(
+                    _mm256_abs_epi32(k), _mm256_abs_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(1))));
                 const __m256 near = _mm256_cmp_ps(
-                    from_midpoint8(d), _mm256_fmadd_ps(_mm256_cvtepi32_ps(most), piece_slope, piece_band), _CMP_LE_OQ);
+                    from_midpoint8(d), _mm256_fmadd_ps(_mm256_cvtepi32_ps(most), piece_slope, piece_band),
+                    _CMP_LE_OQ);
                 unsure = _mm256_movemask_ps(near);
             } else {
                 __m256d t[2];
                 any_power8(a, ix, p, d, t);
-                const __m256i normal = _mm256_and_si256(_mm256_cmpgt_epi32(ix, _mm256_set1_epi32(0x007fffff)),
-                                                        _mm256_cmpgt_epi32(_mm256_set1_epi32(0x7f800000), ix));
+                const __m256i normal =
+                    _mm256_and_si256(_mm256_cmpgt_epi32(ix, _mm256_set1_epi32(0x007fffff)),
+                                     _mm256_cmpgt_epi32(_mm256_set1_epi32(0x7f800000), ix));
                 unsure = unsure4(d[0], t[0], band, slope) | (unsure4(d[1], t[1], band, slope) << 4) |
                          (~_mm256_movemask_ps(_mm256_castsi256_ps(normal)) & 0xff);
             }
@@ -483,7 +491,9 @@ void power_each(const PowerRow& row, const float* in, float* out, std::size_t n)
         out[i] = std::pow(in[i], power);
 }
 
-bool wide_powers() { return common::has_avx2() && common::has_fma(); }
+bool wide_powers() {
+    return common::has_avx2() && common::has_fma();
+}
 
 template <float (*Scalar)(float)>
 void each_one(const float* in, float* out, std::size_t n) {
@@ -521,9 +531,11 @@ PowerRow::PowerRow(float power) : power_(power) {
     long double binomial = 1;
     for (int k = 1; k <= kSeries + 1; ++k) {
         binomial = binomial * (p - (k - 1)) / k;
-        if (k <= kSeries) series_[k - 1] = static_cast<double>(binomial);
+        if (k <= kSeries)
+            series_[k - 1] = static_cast<double>(binomial);
     }
-    if (!(power > 0) || !(std::fabs(binomial) <= 1024) || !wide_powers()) return;
+    if (!(power > 0) || !(std::fabs(binomial) <= 1024) || !wide_powers())
+        return;
     constexpr int kEnd = 2;
     lowest_ = std::max(-12, -static_cast<int>(std::floor(124 / power)));
     pieces_.resize(static_cast<std::size_t>(kEnd - lowest_) << 6);

@@ -103,7 +103,7 @@ void to_linear_fast_n(const float* in, float* out, std::size_t n);
 // go to std::pow; for powers above 0 up to about 12, x from 2^-12 to 4 is read from pieces built
 // for the power (a few microseconds to build).
 class PowerRow {
-public:
+  public:
     PowerRow() = default;  // the power 1
     explicit PowerRow(float power);
     // out[i] = std::pow(in[i], power) for n values; in and out may be the same.
@@ -121,7 +121,7 @@ public:
     // (1 + s)^power - 1 = s (a_0 + s (a_1 + ...)), for |s| up to 2^-7.
     const std::array<double, kSeries>& series() const { return series_; }
 
-private:
+  private:
     float power_ = 1;
     int lowest_ = 0;
     std::array<double, kSeries> series_{};

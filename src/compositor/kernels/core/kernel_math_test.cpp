@@ -270,21 +270,43 @@ TEST(KernelMath, RowCurvesEqualTheCurvesForSpecialValues) {
 // differing from powf's.
 TEST(KernelMath, RowPowerEqualsPowForSpecialAndMidpointValues) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<float> inputs = {-0.0f, 0.0f, std::numeric_limits<float>::denorm_min(), 1e-40f,
-                                 std::numeric_limits<float>::min(), std::nextafter(std::numeric_limits<float>::min(), 1.0f),
-                                 1e-30f, 0.001f, 0.2f, 0.5f, std::nextafter(1.0f, 0.0f), 1.0f,
-                                 std::nextafter(1.0f, 2.0f), 1.0001f, 2.0f, 3.0f, 1e10f, 1e30f,
-                                 std::numeric_limits<float>::max(), inf, -inf, nan, -nan,
-                                 std::bit_cast<float>(0x7f800001u), -1e-40f, -0.5f, -1.0f, -2.0f};
+    std::vector<float> inputs = {-0.0f,
+                                 0.0f,
+                                 std::numeric_limits<float>::denorm_min(),
+                                 1e-40f,
+                                 std::numeric_limits<float>::min(),
+                                 std::nextafter(std::numeric_limits<float>::min(), 1.0f),
+                                 1e-30f,
+                                 0.001f,
+                                 0.2f,
+                                 0.5f,
+                                 std::nextafter(1.0f, 0.0f),
+                                 1.0f,
+                                 std::nextafter(1.0f, 2.0f),
+                                 1.0001f,
+                                 2.0f,
+                                 3.0f,
+                                 1e10f,
+                                 1e30f,
+                                 std::numeric_limits<float>::max(),
+                                 inf,
+                                 -inf,
+                                 nan,
+                                 -nan,
+                                 std::bit_cast<float>(0x7f800001u),
+                                 -1e-40f,
+                                 -0.5f,
+                                 -1.0f,
+                                 -2.0f};
     inputs.insert(inputs.end(), 9, 0.0f);
     for (std::uint32_t m = 1; m < 4096; m += 2) {
-        inputs.push_back(1.0f + static_cast<float>(m) * 0x1p-12f);  // squares with 25 bits
+        inputs.push_back(1.0f + static_cast<float>(m) * 0x1p-12f);    // squares with 25 bits
         inputs.push_back(1024.0f + static_cast<float>(m) * 0x1p-2f);  // the same, past the pieces
     }
     for (std::uint32_t m = 1; m < 66; m += 2)
         inputs.push_back(0.5f + static_cast<float>(m) * 0x1p-9f);  // cubes with 25 bits
-    const float powers[] = {1 / 1.2f, 1 / 2.2f, 2.2f, 2.0f, 3.0f, 0.5f, 1.0f, 0.0f, -0.0f, -1.5f, 0.01f, 100.0f,
-                            1e-7f, 3000.0f, 1e5f, -200.0f, inf, -inf, nan};
+    const float powers[] = {1 / 1.2f, 1 / 2.2f, 2.2f,  2.0f,    3.0f, 0.5f,    1.0f, 0.0f, -0.0f, -1.5f,
+                            0.01f,    100.0f,   1e-7f, 3000.0f, 1e5f, -200.0f, inf,  -inf, nan};
     for (const float power : powers) {
         for (std::size_t offset = 0; offset < 9; ++offset) {
             std::vector<float> values(offset, 0.75f);
@@ -299,8 +321,9 @@ TEST(KernelMath, RowPowerEqualsPowForSpecialAndMidpointValues) {
                 if (std::bit_cast<std::uint32_t>(values[i]) == std::bit_cast<std::uint32_t>(want[i]))
                     continue;
                 if (++wrong <= 3)
-                    ADD_FAILURE() << std::hexfloat << (i < offset ? 0.75f : inputs[i - offset]) << " ^ " << power
-                                  << " gives " << values[i] << ", pow " << want[i] << " (offset " << offset << ")";
+                    ADD_FAILURE() << std::hexfloat << (i < offset ? 0.75f : inputs[i - offset]) << " ^ "
+                                  << power << " gives " << values[i] << ", pow " << want[i] << " (offset "
+                                  << offset << ")";
             }
             EXPECT_EQ(wrong, 0u) << "power " << power << ", offset " << offset;
         }
@@ -310,7 +333,8 @@ TEST(KernelMath, RowPowerEqualsPowForSpecialAndMidpointValues) {
 // Every 61st float from 2^-30 to 2^8 at powers of the gamma's range and beyond it.
 TEST(KernelMath, RowPowerEqualsPowOverManyFloats) {
     constexpr std::uint32_t kStride = 61, kBlock = 1 << 14;
-    const std::uint32_t low = std::bit_cast<std::uint32_t>(0x1p-30f), high = std::bit_cast<std::uint32_t>(0x1p8f);
+    const std::uint32_t low = std::bit_cast<std::uint32_t>(0x1p-30f),
+                        high = std::bit_cast<std::uint32_t>(0x1p8f);
     const std::uint32_t count = (high - low) / kStride;
     for (const float power : {1 / 1.2f, 1 / 2.2f, 2.2f, 0.1f, 10.0f, 0.01f, 100.0f, -0.7f}) {
         const PowerRow row(power);
@@ -324,7 +348,8 @@ TEST(KernelMath, RowPowerEqualsPowOverManyFloats) {
                 in[i] = std::bit_cast<float>(low + (begin + i) * kStride);
             row(in.data(), out.data(), n);
             for (std::uint32_t i = 0; i < n; ++i) {
-                if (std::bit_cast<std::uint32_t>(out[i]) == std::bit_cast<std::uint32_t>(std::pow(in[i], power)))
+                if (std::bit_cast<std::uint32_t>(out[i]) ==
+                    std::bit_cast<std::uint32_t>(std::pow(in[i], power)))
                     continue;
                 ++mismatches;
                 std::uint32_t seen = first;

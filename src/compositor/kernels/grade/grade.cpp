@@ -214,8 +214,8 @@ namespace {
 
 // Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold go
 // through correct_row, whose operations these repeat in the same order.
-[[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, const core::PowerRow& power, float* row,
-                                              std::uint64_t width) {
+[[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, const core::PowerRow& power,
+                                              float* row, std::uint64_t width) {
     const core::PowerTable& encode = core::PowerTable::srgb_encode();
     const core::PowerTable& decode = core::PowerTable::srgb_decode();
     const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);

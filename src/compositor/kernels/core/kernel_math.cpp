@@ -394,10 +394,14 @@ class AnyPower {
         const __m128i f =
             h == 0 ? _mm256_castsi256_si128(from_centre) : _mm256_extracti128_si256(from_centre, 1);
         const __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(f), step);
-        __m256d q = _mm256_fmadd_pd(_mm256_set1_pd(a[6]), s, _mm256_set1_pd(a[5]));
-        for (int n = 4; n >= 0; --n)
-            q = _mm256_fmadd_pd(q, s, _mm256_set1_pd(a[n]));
-        d[h] = _mm256_fmadd_pd(_mm256_mul_pd(value, s), q, value);
+        // a_0 + a_1 s + ... + a_6 s^6 in pairs, for a shorter chain of dependent steps.
+        const __m256d s2 = _mm256_mul_pd(s, s), s4 = _mm256_mul_pd(s2, s2);
+        __m256d pair[3];
+        for (int n = 0; n < 3; ++n)
+            pair[n] = _mm256_fmadd_pd(_mm256_set1_pd(a[2 * n + 1]), s, _mm256_set1_pd(a[2 * n]));
+        const __m256d low = _mm256_fmadd_pd(pair[1], s2, pair[0]);
+        const __m256d high = _mm256_fmadd_pd(_mm256_set1_pd(a[6]), s2, pair[2]);
+        d[h] = _mm256_fmadd_pd(_mm256_mul_pd(value, s), _mm256_fmadd_pd(high, s4, low), value);
     }
 }
 

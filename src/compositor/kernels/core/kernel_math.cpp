@@ -541,7 +541,7 @@ PowerRow::PowerRow(float power) : power_(power) {
     if (!(power > 0) || !(std::fabs(binomial) <= 1024) || !wide_powers())
         return;
     constexpr int kEnd = 2;
-    lowest_ = std::max(-12, -static_cast<int>(std::floor(124 / power)));
+    lowest_ = static_cast<int>(std::max(-12.0, -std::floor(124.0 / power)));
     pieces_.resize(static_cast<std::size_t>(kEnd - lowest_) << 6);
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         const int octave = lowest_ + static_cast<int>(i >> 6);

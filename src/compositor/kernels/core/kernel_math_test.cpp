@@ -305,8 +305,8 @@ TEST(KernelMath, RowPowerEqualsPowForSpecialAndMidpointValues) {
     }
     for (std::uint32_t m = 1; m < 66; m += 2)
         inputs.push_back(0.5f + static_cast<float>(m) * 0x1p-9f);  // cubes with 25 bits
-    const float powers[] = {1 / 1.2f, 1 / 2.2f, 2.2f,  2.0f,    3.0f, 0.5f,    1.0f, 0.0f, -0.0f, -1.5f,
-                            0.01f,    100.0f,   1e-7f, 3000.0f, 1e5f, -200.0f, inf,  -inf, nan};
+    const float powers[] = {1 / 1.2f, 1 / 2.2f, 2.2f, 2.0f,  3.0f,    0.5f, 1.0f,    0.0f, -0.0f, -1.5f, 0.01f,
+                            100.0f,   12.0f,    1e-7f, 1e-30f, 3000.0f, 1e5f, -200.0f, inf,  -inf,  nan};
     for (const float power : powers) {
         for (std::size_t offset = 0; offset < 9; ++offset) {
             std::vector<float> values(offset, 0.75f);

@@ -422,7 +422,7 @@ class AnyPower {
 // again by std::pow. glibc's powf rounds a double within (1.27 |t| + 0.85) 2^-33 of x^p,
 // relative (t = p log2 x), to which its pieces' logarithms may add 2^-53 |p| |log2 c|; the
 // doubles here are within 2^-45 (1 + |t|) of it. The band, (2.54 |t| + 1.69) 2^-33 + 2^-40 |p|
-// + 2^-44, covers both: outside it both round the same way. The pieces bound |t| by x's octave.
+// + 2^-44, covers both: outside it both round the same way. The pieces bound |t| from x's bits.
 [[gnu::target("avx2,fma")]] void power_avx2(const PowerRow& row, const float* in, float* out, std::size_t n) {
     const float power = row.power();
     std::size_t i = 0;
@@ -454,13 +454,14 @@ class AnyPower {
             int unsure;
             if (_mm256_movemask_ps(_mm256_or_ps(_mm256_castsi256_ps(inside), zeroed)) == by_pieces) {
                 pieces8(row, ix, _mm256_and_si256(at, inside), d);
-                // |t| is at most |p| max(|k|, |k + 1|) in the octave 2^k.
-                const __m256i k = _mm256_sub_epi32(_mm256_srli_epi32(ix, 23), _mm256_set1_epi32(127));
-                const __m256i most = _mm256_max_epi32(
-                    _mm256_abs_epi32(k), _mm256_abs_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(1))));
-                const __m256 near = _mm256_cmp_ps(
-                    from_midpoint8(d), _mm256_fmadd_ps(_mm256_cvtepi32_ps(most), piece_slope, piece_band),
-                    _CMP_LE_OQ);
+                // x's bits over 2^23, less 127, are k + m for x = 2^k (1 + m), within 0.0861 below
+                // log2 x: |t| is at most |p| (|k + m| + 0.09).
+                const __m256 bits_log = _mm256_fmsub_ps(_mm256_cvtepi32_ps(ix), _mm256_set1_ps(0x1p-23f),
+                                                        _mm256_set1_ps(127.0f));
+                const __m256 most = _mm256_add_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), bits_log),
+                                                  _mm256_set1_ps(0.09f));
+                const __m256 near = _mm256_cmp_ps(from_midpoint8(d),
+                                                  _mm256_fmadd_ps(most, piece_slope, piece_band), _CMP_LE_OQ);
                 unsure = _mm256_movemask_ps(near);
             } else {
                 __m256d t[2];

@@ -398,7 +398,7 @@ void print_goals(const std::map<std::string, double>& ms) {
         {"twirl", "a square root, a sine and a cosine inside the radius, and a bilinear read a pixel"},
         {"bulge", "a square root and a power inside the radius, and a bilinear read a pixel"},
         {"wipe", "a close angle a pixel (radial), the exact arc tangent only near its start and sweeping edge"},
-        {"color-correct", "the sRGB curves' tables both ways and, under a gamma, three powf a pixel"},
+        {"color-correct", "the sRGB curves' tables both ways and, under a gamma, three powers a pixel (in double, eight a step)"},
         {"chroma-key", "sRGB curves both ways a pixel (six powers, in double, eight a step) and a square root"},
         {"posterize", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three roundings"},
         {"noise", "sRGB curves both ways a pixel (six powers, in double, eight a step) and three hashes"},

@@ -253,6 +253,253 @@ ZVP_EACH_EIGHT(to_linear_fast_avx2, "avx2", PowerTable, PowerTable::srgb_decode(
 #undef ZVP_EACH_EIGHT
 #endif
 
+#if defined(__x86_64__)
+// x^p for a float power p in double, within 2^-50 (1 + |t|) of it, relative, t = p log2 x:
+// log2 x = k + log2 c + log2(1 + r) for x = 2^k z, z from 2^-0.5 to 2^0.5 in 64 pieces, c near
+// each one's centre (1 itself for the piece around 1, so that x near 1 keeps its relative
+// precision) and r = z / c - 1 within ±2^-7, by the series to r^7; then 2^t = 2^(j/64) 2^(g/64),
+// |g| <= 1/2, by the series to g^5.
+class AnyPower {
+  public:
+    static constexpr int kBits = 6;
+    static constexpr int kPieces = 1 << kBits;
+    static constexpr int kOne = 37;
+    // z's bits start here: 1.0 is the middle of piece kOne.
+    static constexpr std::int32_t kStart = 0x3f800000 - (1 << (22 - kBits)) - kOne * (1 << (23 - kBits));
+    struct Piece {
+        double inverse;  // 1 / c
+        double log2;     // log2 c
+    };
+
+    AnyPower() {
+        const long double ln2 = std::log(2.0L);
+        const auto at = [](std::int32_t bits) {
+            return static_cast<long double>(std::bit_cast<float>(bits));
+        };
+        for (int i = 0; i < kPieces; ++i) {
+            const std::int32_t first = kStart + i * (1 << (23 - kBits));
+            const long double c = (at(first) + at(first + (1 << (23 - kBits)))) / 2;
+            const double inverse = i == kOne ? 1.0 : static_cast<double>(1 / c);
+            pieces[i] = {inverse, static_cast<double>(-std::log2(static_cast<long double>(inverse)))};
+            steps[i] = static_cast<double>(std::exp2(static_cast<long double>(i) / kPieces));
+        }
+        long double term = 1;
+        for (int k = 1; k <= 7; ++k)
+            log2_series[k - 1] = static_cast<double>((k % 2 == 1 ? 1 : -1) / (k * ln2));
+        for (int k = 1; k <= 5; ++k) {
+            term = term * ln2 / kPieces / k;
+            exp2_series[k - 1] = static_cast<double>(term);
+        }
+    }
+    static const AnyPower& get() {
+        static const AnyPower table;
+        return table;
+    }
+
+    Piece pieces[kPieces];
+    double steps[kPieces];  // 2^(j/64)
+    double log2_series[7];  // of log2(1 + r)
+    double exp2_series[5];  // of 2^(g/64) - 1
+};
+
+// x^p of eight floats (their bits ix) by AnyPower as two halves of four doubles d, and t = p log2 x.
+// The tables are read lane by lane: that is quicker than gathers.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void any_power8(const AnyPower& a, __m256i ix,
+                                                                       __m256d p, __m256d (&d)[2],
+                                                                       __m256d (&t)[2]) {
+    const __m256i from = _mm256_sub_epi32(ix, _mm256_set1_epi32(AnyPower::kStart));
+    const __m256i k = _mm256_srai_epi32(from, 23);
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_and_si256(_mm256_srli_epi32(from, 23 - AnyPower::kBits),
+                                        _mm256_set1_epi32(AnyPower::kPieces - 1)));
+    const __m256 z8 = _mm256_castsi256_ps(_mm256_sub_epi32(ix, _mm256_slli_epi32(k, 23)));
+    const double* ls = a.log2_series;
+    const double* es = a.exp2_series;
+    const __m256d shift = _mm256_set1_pd(0x1.8p52);
+    for (int h = 0; h < 2; ++h) {
+        const int* i = at + 4 * h;
+        // (1 / c, log2 c) of lanes 0 and 2 in one vector, of 1 and 3 in another, then by kind.
+        const AnyPower::Piece* pieces = a.pieces;
+        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[0]].inverse)),
+                                                  _mm_loadu_pd(&pieces[i[2]].inverse), 1);
+        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[1]].inverse)),
+                                                 _mm_loadu_pd(&pieces[i[3]].inverse), 1);
+        const __m256d z = _mm256_cvtps_pd(h == 0 ? _mm256_castps256_ps128(z8) : _mm256_extractf128_ps(z8, 1));
+        const __m128i kh = h == 0 ? _mm256_castsi256_si128(k) : _mm256_extracti128_si256(k, 1);
+        const __m256d r = _mm256_fmsub_pd(z, _mm256_unpacklo_pd(even, odd), _mm256_set1_pd(1.0));
+        __m256d q = _mm256_fmadd_pd(_mm256_set1_pd(ls[6]), r, _mm256_set1_pd(ls[5]));
+        for (int n = 4; n >= 0; --n)
+            q = _mm256_fmadd_pd(q, r, _mm256_set1_pd(ls[n]));
+        const __m256d high = _mm256_add_pd(_mm256_cvtepi32_pd(kh), _mm256_unpackhi_pd(even, odd));
+        t[h] = _mm256_mul_pd(_mm256_fmadd_pd(q, r, high), p);
+        // t = (j + g) / 64, j whole, |g| <= 1/2: j from the low bits of a sum with 1.5 · 2^52.
+        const __m256d u = _mm256_mul_pd(t[h], _mm256_set1_pd(AnyPower::kPieces));
+        const __m256d whole = _mm256_add_pd(u, shift);
+        const __m256i j = _mm256_castpd_si256(whole);
+        const __m256d g = _mm256_sub_pd(u, _mm256_sub_pd(whole, shift));
+        __m256d e = _mm256_fmadd_pd(_mm256_set1_pd(es[4]), g, _mm256_set1_pd(es[3]));
+        for (int n = 2; n >= 0; --n)
+            e = _mm256_fmadd_pd(e, g, _mm256_set1_pd(es[n]));
+        alignas(32) std::int64_t jj[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(jj),
+                           _mm256_and_si256(j, _mm256_set1_epi64x(AnyPower::kPieces - 1)));
+        const __m256d step = _mm256_set_pd(a.steps[jj[3]], a.steps[jj[2]], a.steps[jj[1]], a.steps[jj[0]]);
+        // 2^(j/64) = 2^(j mod 64 / 64) with j / 64, rounded down, added to its exponent.
+        const __m256d scale = _mm256_castsi256_pd(_mm256_add_epi64(
+            _mm256_castpd_si256(step), _mm256_slli_epi64(_mm256_srli_epi64(j, AnyPower::kBits), 52)));
+        d[h] = _mm256_fmadd_pd(_mm256_mul_pd(scale, e), g, scale);
+    }
+}
+
+// The lanes of four doubles d that may round to another float than powf gives: t out of the range
+// of normal results, or d within `band` (plus `slope` for each unit of |t|) of a float rounding
+// midpoint, counted in steps of d's last bit at the bottom of its octave.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline int unsure4(__m256d d, __m256d t, __m256d band,
+                                                                   __m256d slope) {
+    // A float keeps the top 23 of the double's 52 mantissa bits: the low 29 say how far the
+    // double is from the midpoint, 2^28 there.
+    const __m256i low = _mm256_and_si256(_mm256_castpd_si256(d), _mm256_set1_epi64x((1 << 29) - 1));
+    const __m256i off = _mm256_abs_epi32(_mm256_sub_epi32(low, _mm256_set1_epi64x(1 << 28)));
+    const __m256d two52 = _mm256_set1_pd(0x1p52);
+    const __m256d distance =
+        _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(off, _mm256_castpd_si256(two52))), two52);
+    const __m256d size = _mm256_andnot_pd(_mm256_set1_pd(-0.0), t);
+    const __m256d sure =
+        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(t, _mm256_set1_pd(-125.0), _CMP_GT_OQ),
+                                    _mm256_cmp_pd(t, _mm256_set1_pd(127.0), _CMP_LT_OQ)),
+                      _mm256_cmp_pd(distance, _mm256_fmadd_pd(size, slope, band), _CMP_GT_OQ));
+    return ~_mm256_movemask_pd(sure) & 0xf;
+}
+
+// x^p of eight floats (their bits ix) from the power's pieces, every lane inside them: the piece
+// at x's exponent and top six mantissa bits, centre c, gives c^p and x^p = c^p (1 + s)^p,
+// s = (x - c) / c within ±2^-7, x - c exact from x's low 17 bits.
+[[gnu::target("avx2,fma"), gnu::always_inline]] inline void pieces8(const PowerRow& row, __m256i ix,
+                                                                    __m256i at, __m256d (&d)[2]) {
+    alignas(32) std::int32_t i8[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i8), at);
+    const __m256i from_centre =
+        _mm256_sub_epi32(_mm256_and_si256(ix, _mm256_set1_epi32((1 << 17) - 1)), _mm256_set1_epi32(1 << 16));
+    const PowerRow::Piece* pieces = row.pieces().data();
+    const double* a = row.series().data();
+    for (int h = 0; h < 2; ++h) {
+        const int* i = i8 + 4 * h;
+        // (value, step) of lanes 0 and 2 in one vector, of 1 and 3 in another, then by kind.
+        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[0]].value)),
+                                                  _mm_loadu_pd(&pieces[i[2]].value), 1);
+        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[1]].value)),
+                                                 _mm_loadu_pd(&pieces[i[3]].value), 1);
+        const __m256d value = _mm256_unpacklo_pd(even, odd), step = _mm256_unpackhi_pd(even, odd);
+        const __m128i f =
+            h == 0 ? _mm256_castsi256_si128(from_centre) : _mm256_extracti128_si256(from_centre, 1);
+        const __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(f), step);
+        // a_0 + a_1 s + ... + a_6 s^6 in pairs, for a shorter chain of dependent steps.
+        const __m256d s2 = _mm256_mul_pd(s, s), s4 = _mm256_mul_pd(s2, s2);
+        __m256d pair[3];
+        for (int n = 0; n < 3; ++n)
+            pair[n] = _mm256_fmadd_pd(_mm256_set1_pd(a[2 * n + 1]), s, _mm256_set1_pd(a[2 * n]));
+        const __m256d low = _mm256_fmadd_pd(pair[1], s2, pair[0]);
+        const __m256d high = _mm256_fmadd_pd(_mm256_set1_pd(a[6]), s2, pair[2]);
+        d[h] = _mm256_fmadd_pd(_mm256_mul_pd(value, s), _mm256_fmadd_pd(high, s4, low), value);
+    }
+}
+
+// How far each of eight doubles (two halves) lies from a float rounding midpoint, in steps of its
+// last bit at the bottom of its octave, as floats.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 from_midpoint8(const __m256d (&d)[2]) {
+    // The low halves of the doubles in lane order.
+    const __m256i low = _mm256_permute4x64_epi64(
+        _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castpd_ps(d[0]), _mm256_castpd_ps(d[1]), _MM_SHUFFLE(2, 0, 2, 0))),
+        _MM_SHUFFLE(3, 1, 2, 0));
+    return _mm256_cvtepi32_ps(_mm256_abs_epi32(_mm256_sub_epi32(
+        _mm256_and_si256(low, _mm256_set1_epi32((1 << 29) - 1)), _mm256_set1_epi32(1 << 28))));
+}
+
+// Eight values a step: a lane whose input is not a positive normal float (other than +0 to a
+// positive power, which is +0), or whose double lies near a float rounding midpoint, is taken
+// again by std::pow. glibc's powf rounds a double within (1.27 |t| + 0.85) 2^-33 of x^p,
+// relative (t = p log2 x), to which its pieces' logarithms may add 2^-53 |p| |log2 c|; the
+// doubles here are within 2^-45 (1 + |t|) of it. The band, (2.54 |t| + 1.69) 2^-33 + 2^-40 |p|
+// + 2^-44, covers both: outside it both round the same way. The pieces bound |t| from x's bits.
+[[gnu::target("avx2,fma")]] void power_avx2(const PowerRow& row, const float* in, float* out, std::size_t n) {
+    const float power = row.power();
+    std::size_t i = 0;
+    if (std::fabs(power) < 65536.0f) {
+        const AnyPower& a = AnyPower::get();
+        const __m256d p = _mm256_set1_pd(power);
+        // The band as steps of d's last bit: 2^53 times it holds for any d in the octave.
+        const double size = std::fabs(static_cast<double>(power));
+        const double fixed = 1.69 * 0x1p20 + size * 0x1p13 + 0x1p9, per_t = 2.54 * 0x1p20;
+        const __m256d slope = _mm256_set1_pd(per_t), band = _mm256_set1_pd(fixed);
+        // For the pieces, a little wider for the rounding of the floats it is worked in.
+        const __m256 piece_band = _mm256_set1_ps(static_cast<float>(fixed * 1.01));
+        const __m256 piece_slope = _mm256_set1_ps(static_cast<float>(per_t * size * 1.01));
+        const __m256i first = _mm256_set1_epi32((127 + row.lowest_octave()) << 6);
+        const __m256i count = _mm256_set1_epi32(static_cast<std::int32_t>(row.pieces().size()));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i to_zero = power > 0 ? _mm256_set1_epi32(-1) : zero;
+        const int by_pieces = row.pieces().empty() ? 0x100 : 0xff;
+        for (; i + 8 <= n; i += 8) {
+            const __m256 x = _mm256_loadu_ps(in + i);
+            const __m256i ix = _mm256_castps_si256(x);
+            const __m256 zeroed =
+                _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpeq_epi32(ix, zero), to_zero));
+            // A negative x has its sign bit in the shifted bits, past every piece.
+            const __m256i at = _mm256_sub_epi32(_mm256_srli_epi32(ix, 17), first);
+            const __m256i inside =
+                _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, at), _mm256_cmpgt_epi32(count, at));
+            __m256d d[2];
+            int unsure;
+            if (_mm256_movemask_ps(_mm256_or_ps(_mm256_castsi256_ps(inside), zeroed)) == by_pieces) {
+                pieces8(row, ix, _mm256_and_si256(at, inside), d);
+                // x's bits over 2^23, less 127, are k + m for x = 2^k (1 + m), within 0.0861 below
+                // log2 x: |t| is at most |p| (|k + m| + 0.09).
+                const __m256 bits_log = _mm256_fmsub_ps(_mm256_cvtepi32_ps(ix), _mm256_set1_ps(0x1p-23f),
+                                                        _mm256_set1_ps(127.0f));
+                const __m256 most = _mm256_add_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), bits_log),
+                                                  _mm256_set1_ps(0.09f));
+                const __m256 near = _mm256_cmp_ps(from_midpoint8(d),
+                                                  _mm256_fmadd_ps(most, piece_slope, piece_band), _CMP_LE_OQ);
+                unsure = _mm256_movemask_ps(near);
+            } else {
+                __m256d t[2];
+                any_power8(a, ix, p, d, t);
+                const __m256i normal =
+                    _mm256_and_si256(_mm256_cmpgt_epi32(ix, _mm256_set1_epi32(0x007fffff)),
+                                     _mm256_cmpgt_epi32(_mm256_set1_epi32(0x7f800000), ix));
+                unsure = unsure4(d[0], t[0], band, slope) | (unsure4(d[1], t[1], band, slope) << 4) |
+                         (~_mm256_movemask_ps(_mm256_castsi256_ps(normal)) & 0xff);
+            }
+            const __m256 result = _mm256_set_m128(_mm256_cvtpd_ps(d[1]), _mm256_cvtpd_ps(d[0]));
+            _mm256_storeu_ps(out + i, _mm256_andnot_ps(zeroed, result));
+            const int redo = unsure & ~_mm256_movemask_ps(zeroed);
+            if (redo != 0) {
+                alignas(32) float saved[8];
+                _mm256_store_ps(saved, x);
+                for (unsigned lanes = static_cast<unsigned>(redo); lanes != 0; lanes &= lanes - 1) {
+                    const auto lane = static_cast<std::size_t>(std::countr_zero(lanes));
+                    out[i + lane] = std::pow(saved[lane], power);
+                }
+            }
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = std::pow(in[i], power);
+}
+#endif
+
+void power_each(const PowerRow& row, const float* in, float* out, std::size_t n) {
+    const float power = row.power();
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = std::pow(in[i], power);
+}
+
+bool wide_powers() {
+    return common::has_avx2() && common::has_fma();
+}
+
 template <float (*Scalar)(float)>
 void each_one(const float* in, float* out, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
@@ -280,6 +527,37 @@ void to_srgb_fast_n(const float* in, float* out, std::size_t n) {
 void to_linear_fast_n(const float* in, float* out, std::size_t n) {
     static const CurveRow row = common::has_avx2() ? &to_linear_fast_avx2 : &each_one<linear_fast>;
     row(in, out, n);
+}
+
+PowerRow::PowerRow(float power) : power_(power) {
+    // The series to s^7 of (1 + s)^p, |s| <= 2^-7, is within 2^-46 where |C(p, 8)| <= 2^10; the
+    // pieces' results must be normal floats.
+    const long double p = power;
+    long double binomial = 1;
+    for (int k = 1; k <= kSeries + 1; ++k) {
+        binomial = binomial * (p - (k - 1)) / k;
+        if (k <= kSeries)
+            series_[k - 1] = static_cast<double>(binomial);
+    }
+    if (!(power > 0) || !(std::fabs(binomial) <= 1024) || !wide_powers())
+        return;
+    constexpr int kEnd = 2;
+    lowest_ = static_cast<int>(std::max(-12.0, -std::floor(124.0 / power)));
+    pieces_.resize(static_cast<std::size_t>(kEnd - lowest_) << 6);
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const int octave = lowest_ + static_cast<int>(i >> 6);
+        const double c = std::ldexp(1 + (static_cast<double>(i & 63) + 0.5) / 64, octave);
+        pieces_[i] = {std::pow(c, static_cast<double>(power)), std::ldexp(1.0, octave - 23) / c};
+    }
+}
+
+void PowerRow::operator()(const float* in, float* out, std::size_t n) const {
+#if defined(__x86_64__)
+    static const auto row = wide_powers() ? &power_avx2 : &power_each;
+#else
+    static const auto row = &power_each;
+#endif
+    row(*this, in, out, n);
 }
 
 namespace {

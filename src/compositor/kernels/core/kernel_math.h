@@ -98,6 +98,35 @@ inline float to_linear_fast(float c) {
 // to_srgb_fast and to_linear_fast of n values, bit for bit; in and out may be the same.
 void to_srgb_fast_n(const float* in, float* out, std::size_t n);
 void to_linear_fast_n(const float* in, float* out, std::size_t n);
+// std::pow(x, power) over rows of floats, bit for bit. Where the processor has AVX2 and FMA the
+// powers are worked in double, four lanes at a time, and only the lanes whose rounding is in doubt
+// go to std::pow; for powers above 0 up to about 12, x from 2^-12 to 4 is read from pieces built
+// for the power (a few microseconds to build).
+class PowerRow {
+  public:
+    PowerRow() = default;  // the power 1
+    explicit PowerRow(float power);
+    // out[i] = std::pow(in[i], power) for n values; in and out may be the same.
+    void operator()(const float* in, float* out, std::size_t n) const;
+    float power() const { return power_; }
+
+    struct Piece {
+        double value;  // c^power at the piece's centre c
+        double step;   // (x - c) / c for one unit of x's low 17 bits
+    };
+    static constexpr int kSeries = 7;
+    // 64 pieces an octave from 2^lowest_octave() to 4, none where the power has none.
+    const std::vector<Piece>& pieces() const { return pieces_; }
+    int lowest_octave() const { return lowest_; }
+    // (1 + s)^power - 1 = s (a_0 + s (a_1 + ...)), for |s| up to 2^-7.
+    const std::array<double, kSeries>& series() const { return series_; }
+
+  private:
+    float power_ = 1;
+    int lowest_ = 0;
+    std::array<double, kSeries> series_{};
+    std::vector<Piece> pieces_;
+};
 // The straight, sRGB-encoded colour of a visible premultiplied pixel.
 Rgb straight(const float* pixel);
 // A straight encoded colour back into a premultiplied linear pixel, colour and alpha clamped.

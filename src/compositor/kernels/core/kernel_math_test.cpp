@@ -264,6 +264,105 @@ TEST(KernelMath, RowCurvesEqualTheCurvesForSpecialValues) {
     }
 }
 
+// PowerRow against std::pow bit for bit: special inputs in every lane and in the tail, results that
+// overflow or come out denormal, and exact float midpoints (x^2 and x^3 of short mantissas, inside
+// the pieces and past them), where only the band check keeps the double's rounding from
+// differing from powf's.
+TEST(KernelMath, RowPowerEqualsPowForSpecialAndMidpointValues) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> inputs = {-0.0f,
+                                 0.0f,
+                                 std::numeric_limits<float>::denorm_min(),
+                                 1e-40f,
+                                 std::numeric_limits<float>::min(),
+                                 std::nextafter(std::numeric_limits<float>::min(), 1.0f),
+                                 1e-30f,
+                                 0.001f,
+                                 0.2f,
+                                 0.5f,
+                                 std::nextafter(1.0f, 0.0f),
+                                 1.0f,
+                                 std::nextafter(1.0f, 2.0f),
+                                 1.0001f,
+                                 2.0f,
+                                 3.0f,
+                                 1e10f,
+                                 1e30f,
+                                 std::numeric_limits<float>::max(),
+                                 inf,
+                                 -inf,
+                                 nan,
+                                 -nan,
+                                 std::bit_cast<float>(0x7f800001u),
+                                 -1e-40f,
+                                 -0.5f,
+                                 -1.0f,
+                                 -2.0f};
+    inputs.insert(inputs.end(), 9, 0.0f);
+    for (std::uint32_t m = 1; m < 4096; m += 2) {
+        inputs.push_back(1.0f + static_cast<float>(m) * 0x1p-12f);    // squares with 25 bits
+        inputs.push_back(1024.0f + static_cast<float>(m) * 0x1p-2f);  // the same, past the pieces
+    }
+    for (std::uint32_t m = 1; m < 66; m += 2)
+        inputs.push_back(0.5f + static_cast<float>(m) * 0x1p-9f);  // cubes with 25 bits
+    const float powers[] = {1 / 1.2f, 1 / 2.2f, 2.2f, 2.0f,  3.0f,    0.5f, 1.0f,    0.0f, -0.0f, -1.5f, 0.01f,
+                            100.0f,   12.0f,    1e-7f, 1e-30f, 3000.0f, 1e5f, -200.0f, inf,  -inf,  nan};
+    for (const float power : powers) {
+        for (std::size_t offset = 0; offset < 9; ++offset) {
+            std::vector<float> values(offset, 0.75f);
+            values.insert(values.end(), inputs.begin(), inputs.end());
+            std::vector<float> want(values.size());
+            for (std::size_t i = 0; i < values.size(); ++i)
+                want[i] = std::pow(values[i], power);
+            const PowerRow row(power);
+            row(values.data(), values.data(), values.size());
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (std::bit_cast<std::uint32_t>(values[i]) == std::bit_cast<std::uint32_t>(want[i]))
+                    continue;
+                if (++wrong <= 3)
+                    ADD_FAILURE() << std::hexfloat << (i < offset ? 0.75f : inputs[i - offset]) << " ^ "
+                                  << power << " gives " << values[i] << ", pow " << want[i] << " (offset "
+                                  << offset << ")";
+            }
+            EXPECT_EQ(wrong, 0u) << "power " << power << ", offset " << offset;
+        }
+    }
+}
+
+// Every 61st float from 2^-30 to 2^8 at powers of the gamma's range and beyond it.
+TEST(KernelMath, RowPowerEqualsPowOverManyFloats) {
+    constexpr std::uint32_t kStride = 61, kBlock = 1 << 14;
+    const std::uint32_t low = std::bit_cast<std::uint32_t>(0x1p-30f),
+                        high = std::bit_cast<std::uint32_t>(0x1p8f);
+    const std::uint32_t count = (high - low) / kStride;
+    for (const float power : {1 / 1.2f, 1 / 2.2f, 2.2f, 0.1f, 10.0f, 0.01f, 100.0f, -0.7f}) {
+        const PowerRow row(power);
+        std::atomic<std::uint64_t> mismatches = 0;
+        std::atomic<std::uint32_t> first = std::numeric_limits<std::uint32_t>::max();
+        frame::for_rows((count + kBlock - 1) / kBlock, [&](std::uint64_t block) {
+            const auto begin = static_cast<std::uint32_t>(block * kBlock);
+            const std::uint32_t n = std::min(kBlock, count - begin);
+            std::vector<float> in(n), out(n);
+            for (std::uint32_t i = 0; i < n; ++i)
+                in[i] = std::bit_cast<float>(low + (begin + i) * kStride);
+            row(in.data(), out.data(), n);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                if (std::bit_cast<std::uint32_t>(out[i]) ==
+                    std::bit_cast<std::uint32_t>(std::pow(in[i], power)))
+                    continue;
+                ++mismatches;
+                std::uint32_t seen = first;
+                const auto bits = std::bit_cast<std::uint32_t>(in[i]);
+                while (bits < seen && !first.compare_exchange_weak(seen, bits)) {
+                }
+            }
+        });
+        EXPECT_EQ(mismatches, 0u) << "power " << power << ", first at " << std::hexfloat
+                                  << std::bit_cast<float>(first.load());
+    }
+}
+
 // The walks take the curves a chunk of a row at a time: across chunk ends, with invisible pixels
 // between, they give what straight, the look and rejoin give one pixel at a time.
 TEST(KernelMath, ColourWalksEqualThePixelByPixelCurves) {

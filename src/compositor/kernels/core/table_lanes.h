@@ -22,8 +22,18 @@ namespace compositor::kernels::core {
                                        _mm256_and_si256(_mm256_srli_epi32(bits, 15), _mm256_set1_epi32(255)));
     const __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32(0x7fff))),
                                    _mm256_set1_ps(1.0f / 32768.0f));
-    const __m256 lo = _mm256_i32gather_ps(t.points(), i, 4);
-    const __m256 hi = _mm256_i32gather_ps(t.points() + 1, i, 4);
+    // Each lane's two points in one 64-bit read, four lanes a gather (half the work of two gathers
+    // of eight), then the first and the second points in lane order.
+    const auto* pairs = reinterpret_cast<const long long*>(t.points());
+    const __m256i all = _mm256_set1_epi64x(-1);
+    const __m256 first = _mm256_castsi256_ps(
+        _mm256_mask_i32gather_epi64(_mm256_setzero_si256(), pairs, _mm256_castsi256_si128(i), all, 4));
+    const __m256 second = _mm256_castsi256_ps(
+        _mm256_mask_i32gather_epi64(_mm256_setzero_si256(), pairs, _mm256_extracti128_si256(i, 1), all, 4));
+    const __m256 lo = _mm256_castsi256_ps(_mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+    const __m256 hi = _mm256_castsi256_ps(_mm256_permute4x64_epi64(
+        _mm256_castps_si256(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
     return _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
 }
 

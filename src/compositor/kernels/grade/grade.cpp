@@ -212,78 +212,109 @@ namespace {
 
 }  // namespace
 
-// Eight pixels a step, one vector a channel (a gamma's power one value at a time); eight pixels
-// with a value the tables do not hold go through correct_row, whose operations these repeat in the
-// same order.
-[[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width) {
+// Eight pixels a step, one vector a channel; eight pixels with a value the tables do not hold go
+// through correct_row, whose operations these repeat in the same order. The gamma's power is taken
+// for 64 pixels at once, between a pass that reads their values and one that writes them.
+[[gnu::target("avx2")]] void correct_row_avx2(const ColorCorrection& cc, const core::PowerRow& power,
+                                              float* row, std::uint64_t width) {
     const core::PowerTable& encode = core::PowerTable::srgb_encode();
     const core::PowerTable& decode = core::PowerTable::srgb_decode();
     const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f);
     const __m256 k = _mm256_set1_ps(cc.contrast), o = _mm256_set1_ps(cc.offset), sat = _mm256_set1_ps(cc.saturation);
     const HueMatrix& m = cc.hue;
+    constexpr std::uint64_t kGroups = 8;
+    // Each group's eight pixels, transposed: one vector a channel.
+    const auto load = [](const float* p, __m256 (&v)[4]) __attribute__((always_inline, target("avx2"))) {
+        for (int i = 0; i < 4; ++i)
+            v[i] = _mm256_loadu_ps(p + 8 * i);
+        transpose(v[0], v[1], v[2], v[3]);
+    };
+    alignas(32) float values[kGroups * 24];  // each group's three channels of eight
+    int missed_first[kGroups];
     std::uint64_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        float* p = row + x * 4;
-        __m256 v[4] = {_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _mm256_loadu_ps(p + 16), _mm256_loadu_ps(p + 24)};
-        transpose(v[0], v[1], v[2], v[3]);
-        const __m256 a = v[3];
-        const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
-        if (_mm256_testz_ps(covered, covered)) continue;
-        const __m256 over = _mm256_div_ps(_mm256_set1_ps(1.0f), a);
-        __m256 missed = zero;
-        __m256 c[3];
-        for (int i = 0; i < 3; ++i) {
-            // to_srgb_fast(max(p · (1 / a) · gain, 0)), then contrast and brightness
-            const __m256 t = _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(v[i], over), _mm256_set1_ps(cc.gain[i])), zero);
-            __m256 outside;
-            const __m256 curved =
-                _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), core::table_at(encode, t, outside)),
-                              _mm256_set1_ps(0.055f));
-            const __m256 straight_part = _mm256_cmp_ps(t, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
-            missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
-            const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
-            c[i] = _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
-        }
-        if (cc.exponent != 1) {
-            // The gamma's power one value at a time, as correct_row takes it.
-            alignas(32) float t[3][8];
-            for (int i = 0; i < 3; ++i)
-                _mm256_store_ps(t[i], c[i]);
-            for (auto& channel : t)
-                for (float& v : channel)
-                    v = std::pow(v, cc.exponent);
-            for (int i = 0; i < 3; ++i)
-                c[i] = _mm256_load_ps(t[i]);
-        }
-        const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
-                                                     _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
-                                       _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
-        for (__m256& e : c) e = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(e, l), sat));
-        if (cc.rotate) {
-            const __m256 old[3] = {c[0], c[1], c[2]};
-            for (int r = 0; r < 3; ++r) {
-                c[r] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[r][0]), old[0]),
-                                                   _mm256_mul_ps(_mm256_set1_ps(m[r][1]), old[1])),
-                                     _mm256_mul_ps(_mm256_set1_ps(m[r][2]), old[2]));
+    while (x + 8 <= width) {
+        const std::uint64_t groups = std::min(kGroups, (width - x) / 8);
+        for (std::uint64_t g = 0; g < groups; ++g) {
+            __m256 v[4];
+            load(row + (x + 8 * g) * 4, v);
+            const __m256 a = v[3];
+            const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+            if (_mm256_testz_ps(covered, covered)) {
+                missed_first[g] = -1;  // nothing to do
+                for (int i = 0; i < 3; ++i)
+                    _mm256_store_ps(values + 24 * g + 8 * i, zero);
+                continue;
             }
+            const __m256 over = _mm256_div_ps(_mm256_set1_ps(1.0f), a);
+            __m256 missed = zero;
+            for (int i = 0; i < 3; ++i) {
+                // to_srgb_fast(max(p · (1 / a) · gain, 0)), then contrast and brightness
+                const __m256 t =
+                    _mm256_max_ps(_mm256_mul_ps(_mm256_mul_ps(v[i], over), _mm256_set1_ps(cc.gain[i])), zero);
+                __m256 outside;
+                const __m256 curved =
+                    _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(1.055f), core::table_at(encode, t, outside)),
+                                  _mm256_set1_ps(0.055f));
+                const __m256 straight_part = _mm256_cmp_ps(t, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ);
+                missed = _mm256_or_ps(missed, _mm256_andnot_ps(straight_part, outside));
+                const __m256 e = _mm256_blendv_ps(curved, _mm256_mul_ps(_mm256_set1_ps(12.92f), t), straight_part);
+                const __m256 c =
+                    _mm256_max_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(e, half), k), half), o), zero);
+                // Pixels without alpha keep their values: 0 costs the power least.
+                _mm256_store_ps(values + 24 * g + 8 * i, _mm256_and_ps(c, covered));
+            }
+            missed_first[g] = _mm256_movemask_ps(_mm256_and_ps(missed, covered));
         }
-        for (int i = 0; i < 3; ++i) {
-            // to_linear_fast(max(c, 0)) · a
-            const __m256 e = _mm256_max_ps(c[i], zero);
-            const __m256 t = _mm256_mul_ps(_mm256_add_ps(e, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
-            __m256 outside;
-            const __m256 power = _mm256_mul_ps(_mm256_mul_ps(t, t), core::table_at(decode, t, outside));
-            const __m256 low = _mm256_cmp_ps(e, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
-            missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
-            const __m256 lin = _mm256_mul_ps(_mm256_blendv_ps(power, _mm256_div_ps(e, _mm256_set1_ps(12.92f)), low), a);
-            v[i] = _mm256_blendv_ps(v[i], lin, covered);
+        // The gamma's power with std::pow's bits, as correct_row takes it.
+        if (cc.exponent != 1) power(values, values, groups * 24);
+        for (std::uint64_t g = 0; g < groups; ++g) {
+            if (missed_first[g] < 0) continue;
+            float* p = row + (x + 8 * g) * 4;
+            if (missed_first[g] != 0) {
+                correct_row(cc, p, 8);
+                continue;
+            }
+            __m256 v[4];
+            load(p, v);
+            const __m256 a = v[3];
+            const __m256 covered = _mm256_cmp_ps(a, zero, _CMP_GT_OQ);
+            __m256 c[3];
+            for (int i = 0; i < 3; ++i)
+                c[i] = _mm256_load_ps(values + 24 * g + 8 * i);
+            const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.2126f), c[0]),
+                                                         _mm256_mul_ps(_mm256_set1_ps(0.7152f), c[1])),
+                                           _mm256_mul_ps(_mm256_set1_ps(0.0722f), c[2]));
+            for (__m256& e : c) e = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(e, l), sat));
+            if (cc.rotate) {
+                const __m256 old[3] = {c[0], c[1], c[2]};
+                for (int r = 0; r < 3; ++r) {
+                    c[r] = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[r][0]), old[0]),
+                                                       _mm256_mul_ps(_mm256_set1_ps(m[r][1]), old[1])),
+                                         _mm256_mul_ps(_mm256_set1_ps(m[r][2]), old[2]));
+                }
+            }
+            __m256 missed = zero;
+            for (int i = 0; i < 3; ++i) {
+                // to_linear_fast(max(c, 0)) · a
+                const __m256 e = _mm256_max_ps(c[i], zero);
+                const __m256 t =
+                    _mm256_mul_ps(_mm256_add_ps(e, _mm256_set1_ps(0.055f)), _mm256_set1_ps(1.0f / 1.055f));
+                __m256 outside;
+                const __m256 curve = _mm256_mul_ps(_mm256_mul_ps(t, t), core::table_at(decode, t, outside));
+                const __m256 low = _mm256_cmp_ps(e, _mm256_set1_ps(0.04045f), _CMP_LE_OQ);
+                missed = _mm256_or_ps(missed, _mm256_andnot_ps(low, outside));
+                const __m256 lin =
+                    _mm256_mul_ps(_mm256_blendv_ps(curve, _mm256_div_ps(e, _mm256_set1_ps(12.92f)), low), a);
+                v[i] = _mm256_blendv_ps(v[i], lin, covered);
+            }
+            if (!_mm256_testz_ps(missed, covered)) {
+                correct_row(cc, p, 8);
+                continue;
+            }
+            transpose(v[0], v[1], v[2], v[3]);
+            for (int i = 0; i < 4; ++i) _mm256_storeu_ps(p + 8 * i, v[i]);
         }
-        if (!_mm256_testz_ps(missed, covered)) {
-            correct_row(cc, p, 8);
-            continue;
-        }
-        transpose(v[0], v[1], v[2], v[3]);
-        for (int i = 0; i < 4; ++i) _mm256_storeu_ps(p + 8 * i, v[i]);
+        x += 8 * groups;
     }
     correct_row(cc, row + x * 4, width - x);
 }
@@ -291,9 +322,13 @@ namespace {
 void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture) {
     if (picture.channels != 4) return;
     const ColorCorrection cc = color_correction(s);
-    const auto row_of = common::has_avx2() ? &correct_row_avx2 : &correct_row;
     const std::uint64_t w = picture.width;
-    core::each_row(picture, [&](std::uint64_t, float* row) { row_of(cc, row, w); });
+    if (!common::has_avx2()) {
+        core::each_row(picture, [&](std::uint64_t, float* row) { correct_row(cc, row, w); });
+        return;
+    }
+    const core::PowerRow power(cc.exponent);
+    core::each_row(picture, [&](std::uint64_t, float* row) { correct_row_avx2(cc, power, row, w); });
 }
 
 raster_core::adjust::Lut levels_lut(const effects::LevelsSettings& s) {

@@ -32,9 +32,11 @@ ColorCorrection color_correction(const effects::ColorCorrectSettings& s);
 
 void apply_color_correct(const effects::ColorCorrectSettings& s, LinearFrame& picture);
 // One row of colour correct, pixels without alpha left as they are. The AVX2 form gives the same
-// bits; only to be called when `common::has_avx2()`.
+// bits, the gamma's power from `power` (a PowerRow of cc.exponent); only to be called when
+// `common::has_avx2()`.
 void correct_row(const ColorCorrection& cc, float* row, std::uint64_t width);
-void correct_row_avx2(const ColorCorrection& cc, float* row, std::uint64_t width);
+void correct_row_avx2(const ColorCorrection& cc, const core::PowerRow& power, float* row,
+                      std::uint64_t width);
 // On the calling thread: the tone tables are built once for the whole picture.
 void apply_levels(const effects::LevelsSettings& s, LinearFrame& picture);
 void apply_lut(const effects::LutSettings& s, LinearFrame& picture);

@@ -219,10 +219,13 @@ TEST(ChromaKey, KeyColourVanishesAndSpillFollowsTheDominantChannel) {
 }
 
 // The AVX2 row must give the baseline row's bits, also where it hands pairs back: bright values past
-// the tables, values that are not numbers, pixels without alpha, an odd last pixel.
+// the tables, values that are not numbers, pixels without alpha, an odd last pixel; rows of more
+// than one block of pixels whose powers are taken together, with a run of eight pixels without
+// alpha inside one.
 TEST(ColorCorrect, WideRowsGiveTheBaselineBits) {
     if (!common::has_avx2()) GTEST_SKIP() << "this processor has no AVX2";
-    LinearFrame f = varied_picture(41, 9);
+    LinearFrame f = varied_picture(150, 9);
+    for (std::uint64_t x = 72; x < 80; ++x) f.pixels[f.index(x, 2) + 3] = 0;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::vector<std::array<float, 4>> odd = {
         {40, 0.5f, 0.1f, 1},  {1e30f, 0, 0, 0.5f}, {nan, 0.2f, 0.3f, 1}, {0.2f, 0.2f, 0.2f, nan},
@@ -232,14 +235,18 @@ TEST(ColorCorrect, WideRowsGiveTheBaselineBits) {
     for (const effects::ColorCorrectSettings& s :
          {effects::ColorCorrectSettings{.exposure = 0.3f, .brightness = 5, .contrast = 20, .saturation = 20},
           effects::ColorCorrectSettings{.exposure = 2, .temperature = 30, .tint = -20, .contrast = 90, .hue = 45},
-          effects::ColorCorrectSettings{.exposure = -1, .contrast = -50, .saturation = -100, .gamma = 1.4f}}) {
+          effects::ColorCorrectSettings{.exposure = -1, .contrast = -50, .saturation = -100, .gamma = 1.4f},
+          effects::ColorCorrectSettings{.exposure = 0.2f, .contrast = 30, .gamma = 0.5f},
+          effects::ColorCorrectSettings{.exposure = 1, .brightness = -10, .gamma = 0.1f},
+          effects::ColorCorrectSettings{.contrast = 10, .gamma = 0.01f}}) {
         const ColorCorrection cc = color_correction(s);
+        const core::PowerRow power(cc.exponent);
         LinearFrame narrow = f, wide = f;
         for (std::uint64_t y = 0; y < f.height; ++y) {
             correct_row(cc, &narrow.pixels[narrow.index(0, y)], f.width);
-            correct_row_avx2(cc, &wide.pixels[wide.index(0, y)], f.width);
+            correct_row_avx2(cc, power, &wide.pixels[wide.index(0, y)], f.width);
         }
-        EXPECT_TRUE(same_bits(narrow, wide)) << s.exposure;
+        EXPECT_TRUE(same_bits(narrow, wide)) << s.exposure << ", gamma " << s.gamma;
     }
 }
 

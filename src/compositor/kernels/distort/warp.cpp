@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <tbb/blocked_range.h>
@@ -27,44 +28,47 @@ Centre centre_of(const effects::Point& p, const EffectContext& ctx) {
 }
 
 // Where every step's sample of each pixel falls along one axis of a zoom: the pixel before it as
-// bilinear finds it (clamped alike) and how far past that pixel's centre, and the run of pixels
-// whose sample has both its neighbours inside the picture.
+// bilinear finds it (clamped alike) and how far past that pixel's centre.
 struct AxisTaps {
     std::vector<std::int32_t> before;
     std::vector<float> frac;
-    std::uint64_t first[32] = {}, end[32] = {};
 };
 
-AxisTaps axis_taps(const float (&scale)[32], float centre, std::uint64_t count) {
-    AxisTaps t;
-    t.before.resize(32 * count);
-    t.frac.resize(32 * count);
-    const auto n = static_cast<std::int64_t>(count);
-    // The steps apart on the pool: a large picture's are a real part of the blur's time.
-    tbb::parallel_for(std::size_t{0}, std::size_t{32}, [&](std::size_t i) {
-        bool in_run = false, ended = false;
-        for (std::uint64_t v = 0; v < count; ++v) {
-            const float d = static_cast<float>(v) + 0.5f - centre;
-            const float f0 = (centre + d * scale[i]) - 0.5f;
-            const float v0 = std::floor(f0);
-            const auto b = static_cast<std::int32_t>(core::to_i64(std::clamp(v0, -4.0f, 10'000'000.0f)));
-            t.before[i * count + v] = b;
-            t.frac[i * count + v] = f0 - v0;
-            const bool inside = b >= 0 && b + 1 < n;
-            if (inside && !in_run && !ended) {
-                t.first[i] = v;
-                in_run = true;
-            } else if (!inside && in_run) {
-                t.end[i] = v;
-                in_run = false;
-                ended = true;
-            }
-        }
-        if (in_run)
-            t.end[i] = count;
-    });
-    return t;
+// Step i's taps of pixels v0 .. v1 of an axis, a pixel at a time.
+void fill_taps(AxisTaps& t, float scale, float centre, std::uint64_t count, std::size_t i, std::uint64_t v0,
+               std::uint64_t v1) {
+    for (std::uint64_t v = v0; v < v1; ++v) {
+        const float d = static_cast<float>(v) + 0.5f - centre;
+        const float f0 = (centre + d * scale) - 0.5f;
+        const float whole = std::floor(f0);
+        t.before[i * count + v] = static_cast<std::int32_t>(core::to_i64(std::clamp(whole, -4.0f, 10'000'000.0f)));
+        t.frac[i * count + v] = f0 - whole;
+    }
 }
+
+#if defined(__x86_64__)
+// The same taps eight pixels at a time, for an axis shorter than 2^31 pixels, whose positions
+// convert to floats alike from 32 bits as from 64.
+[[gnu::target("avx2")]] void fill_taps_avx2(AxisTaps& t, float scale, float centre, std::uint64_t count,
+                                            std::size_t i, std::uint64_t v0, std::uint64_t v1) {
+    const __m256 c = _mm256_set1_ps(centre), g = _mm256_set1_ps(scale), half = _mm256_set1_ps(0.5f);
+    const __m256 lowest = _mm256_set1_ps(-4.0f), highest = _mm256_set1_ps(10'000'000.0f);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    std::uint64_t v = v0;
+    for (; v + 8 <= v1; v += 8) {
+        const __m256 x = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(v)), lanes));
+        const __m256 d = _mm256_sub_ps(_mm256_add_ps(x, half), c);
+        const __m256 f0 = _mm256_sub_ps(_mm256_add_ps(c, _mm256_mul_ps(d, g)), half);
+        const __m256 whole = _mm256_floor_ps(f0);
+        // Clamped, and a position that is not a number before pixel 0, as the pixel-wise form has it.
+        const __m256 kept = _mm256_min_ps(_mm256_max_ps(whole, lowest), highest);
+        const __m256 known = _mm256_and_ps(kept, _mm256_cmp_ps(whole, whole, _CMP_ORD_Q));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(t.before.data() + i * count + v), _mm256_cvttps_epi32(known));
+        _mm256_storeu_ps(t.frac.data() + i * count + v, _mm256_sub_ps(f0, whole));
+    }
+    fill_taps(t, scale, centre, count, i, v, v1);
+}
+#endif
 
 using Lanes = float __attribute__((vector_size(16)));
 
@@ -124,16 +128,91 @@ struct StripColumns {
 
 StripColumns strip_columns(const AxisTaps& columns, std::uint64_t width, std::uint64_t x0) {
     StripColumns t;
+    const auto w = static_cast<std::int64_t>(width);
     for (std::size_t i = 0; i < 32; ++i) {
-        t.inside[i] = columns.first[i] <= x0 && x0 + kStrip <= columns.end[i];
+        t.inside[i] = true;
         for (std::uint64_t q = 0; q < kStrip; ++q) {
-            t.at[i][q] = columns.before[i * width + x0 + q] * 4;
+            const std::int32_t b = columns.before[i * width + x0 + q];
+            t.inside[i] = t.inside[i] && b >= 0 && b + 1 < w;
+            t.at[i][q] = b * 4;
             t.fx[i][q] = columns.frac[i * width + x0 + q];
         }
         for (std::uint64_t q = 0; q < kStrip; q += 2)
             t.inside[i] = t.inside[i] && (t.at[i][q + 1] == t.at[i][q] || t.at[i][q + 1] == t.at[i][q] + 4);
     }
     return t;
+}
+
+// Both axes' taps at every step and, with strips, the whole strips' columns.
+struct ZoomTaps {
+    AxisTaps columns, rows;
+    std::vector<StripColumns> strips;
+};
+
+// A picture's taps in storage kept from picture to picture, each user taking its own: fresh
+// storage costs a page fault every 4 KiB, about as much as working the taps out.
+class KeptTaps {
+  public:
+    KeptTaps() {
+        const std::lock_guard lock(mutex());
+        if (!spares().empty()) {
+            taps_ = std::move(spares().back());
+            spares().pop_back();
+        } else {
+            taps_ = std::make_unique<ZoomTaps>();
+        }
+    }
+    ~KeptTaps() {
+        const std::lock_guard lock(mutex());
+        if (spares().size() < kMostKept)
+            spares().push_back(std::move(taps_));
+    }
+    KeptTaps(const KeptTaps&) = delete;
+    KeptTaps& operator=(const KeptTaps&) = delete;
+    ZoomTaps& operator*() { return *taps_; }
+
+  private:
+    static constexpr std::size_t kMostKept = 4;
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::unique_ptr<ZoomTaps>>& spares() {
+        static std::vector<std::unique_ptr<ZoomTaps>> kept;
+        return kept;
+    }
+    std::unique_ptr<ZoomTaps> taps_;
+};
+
+// The taps of a w x h picture into z, all in one pass on the pool: a pass of its own for each
+// would wake the pool each time, a real part of a large picture's time.
+void zoom_taps(const float (&scale)[32], Centre c, std::uint64_t w, std::uint64_t h, bool avx2, ZoomTaps& z) {
+    constexpr std::uint64_t kChunk = 8 * kStrip;
+    for (auto [t, n] : {std::pair{&z.columns, w}, std::pair{&z.rows, h}}) {
+        t->before.resize(32 * n);
+        t->frac.resize(32 * n);
+    }
+    z.strips.resize(avx2 ? w / kStrip : 0);
+    const std::uint64_t column_chunks = (w + kChunk - 1) / kChunk, row_chunks = (h + kChunk - 1) / kChunk;
+    tbb::parallel_for(std::uint64_t{0}, column_chunks + row_chunks, [&](std::uint64_t k) {
+        const bool columns = k < column_chunks;
+        AxisTaps& t = columns ? z.columns : z.rows;
+        const std::uint64_t n = columns ? w : h, v0 = (columns ? k : k - column_chunks) * kChunk;
+        const std::uint64_t v1 = std::min(n, v0 + kChunk);
+        const float centre = columns ? c.x : c.y;
+        for (std::size_t i = 0; i < 32; ++i) {
+#if defined(__x86_64__)
+            if (avx2 && n < (std::uint64_t{1} << 31)) {
+                fill_taps_avx2(t, scale[i], centre, n, i, v0, v1);
+                continue;
+            }
+#endif
+            fill_taps(t, scale[i], centre, n, i, v0, v1);
+        }
+        if (columns)
+            for (std::uint64_t s = v0 / kStrip; s < std::min(v1 / kStrip, z.strips.size()); ++s)
+                z.strips[s] = strip_columns(z.columns, w, s * kStrip);
+    });
 }
 
 #if defined(__x86_64__)
@@ -424,23 +503,20 @@ void spin_blur(LinearFrame& picture, Centre c, const float (&turn_cos)[32], cons
 // in the same order as bilinear read a sample at a time, whatever strip or thread takes it.
 void zoom_blur(LinearFrame& picture, Centre c, const float (&scale)[32]) {
     const std::uint64_t w = picture.width, h = picture.height;
-    const AxisTaps columns = axis_taps(scale, c.x, w), rows = axis_taps(scale, c.y, h);
 #if defined(__x86_64__)
     const bool avx2 = common::has_avx2();
+#else
+    constexpr bool avx2 = false;
 #endif
+    KeptTaps kept;
+    ZoomTaps& taps = *kept;
+    zoom_taps(scale, c, w, h, avx2, taps);
+    const auto& [columns, rows, strips] = taps;
     core::FrameBuffer before(w, h, picture.channels);
     core::swap_pixels(before, picture);
     const core::FrameView view = before.view();
     float* const out = picture.pixels.data();
     const std::uint64_t across = (w + kStrip - 1) / kStrip, down = (h + kBandRows - 1) / kBandRows;
-    std::vector<StripColumns> strips;
-#if defined(__x86_64__)
-    if (avx2) {
-        strips.resize(w / kStrip);
-        tbb::parallel_for(std::uint64_t{0}, w / kStrip,
-                          [&](std::uint64_t t) { strips[t] = strip_columns(columns, w, t * kStrip); });
-    }
-#endif
     tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, across * down), [&](const tbb::blocked_range<std::uint64_t>& r) {
         for (std::uint64_t part = r.begin(); part < r.end(); ++part) {
             const std::uint64_t x0 = part % across * kStrip, x1 = std::min(w, x0 + kStrip);

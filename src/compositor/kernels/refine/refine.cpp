@@ -330,6 +330,14 @@ void apply_choker(const effects::ChokerSettings& s, LinearFrame& picture, const 
     (grow ? choke_columns<true> : choke_columns<false>)(picture, radius);
 }
 
+namespace {
+
+// Eight floats as one vector, read from and written to any float position.
+using Lanes8 = float __attribute__((vector_size(32)));
+using Lanes8At = float __attribute__((vector_size(32), aligned(4), may_alias));
+
+}  // namespace
+
 void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.intensity > 0) || !(s.thickness > 0) || core::is_empty(picture)) return;
     const float theta = s.angle * 0.017453292f;
@@ -368,9 +376,20 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
         float spread[3 * core::kCurveChunk];
         for (std::size_t j = 0; j < n; ++j)
             spread[3 * j] = spread[3 * j + 1] = spread[3 * j + 2] = shade[at[j]];
-        for (std::size_t i = 0; i < 3 * n; ++i) {
+        // Lit (k at or above 0) towards 1, shaded towards 0: eight values at a time, both ways worked
+        // out and one taken. A shade that is not a number gives itself, as 1 + k times the colour
+        // does whatever the colour.
+        std::size_t i = 0;
+        for (; i + 8 <= 3 * n; i += 8) {
+            const Lanes8 v = *reinterpret_cast<const Lanes8At*>(c + i), k = *reinterpret_cast<const Lanes8At*>(spread + i);
+            const Lanes8 k1 = k + 1.0f;
+            const Lanes8 lit = v + (1.0f - v) * k;
+            const Lanes8 shaded = v * k1;
+            *reinterpret_cast<Lanes8At*>(c + i) = k != k ? k1 : k >= 0 ? lit : shaded;
+        }
+        for (; i < 3 * n; ++i) {
             const float v = c[i], k = spread[i];
-            c[i] = k >= 0 ? v + (1.0f - v) * k : v * (1.0f + k);
+            c[i] = k != k ? k + 1.0f : k >= 0 ? v + (1.0f - v) * k : v * (1.0f + k);
         }
     });
 }

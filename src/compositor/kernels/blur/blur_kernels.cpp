@@ -145,7 +145,11 @@ constexpr std::uint64_t kGlowChunk = 256;
 
 // The thresholded glow of the pixels of a row from x0 to end (at most kGlowChunk): each covered
 // pixel's colour (or the glow colour) scaled by the smooth step of its encoded luma, and a pixel
-// without alpha as it is.
+// without alpha as it is. Its loops over the chunk take eight values a step where the processor
+// can: the same operations on each value, as contraction stays off.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out, std::uint64_t x0,
                    std::uint64_t end, float lo, float hi) {
     float k[kGlowChunk] = {};

@@ -106,15 +106,21 @@ class WindowLumas {
 };
 
 // The picture's alpha alone, blurred: the blur treats every channel apart, so these are the
-// values a blur of the whole picture gives its alpha, at a quarter of the work.
+// values a blur of the whole picture gives its alpha, at a quarter of the work. Each row's alphas
+// are taken out as the blur's first pass reads them, so that no pass of their own goes over the
+// picture.
 core::FrameBuffer blurred_alpha(const LinearFrame& picture, float sigma) {
     const std::uint64_t w = picture.width, h = picture.height;
-    core::FrameBuffer alpha(w, h, 1);
+    core::FrameBuffer alpha(w, h, 1), work(w, h, 1);
     const float* src = picture.pixels.data();
-    compositor::frame::for_rows(h, [&](std::uint64_t y) {
-        for (std::uint64_t x = 0; x < w; ++x) alpha.data()[y * w + x] = src[(y * w + x) * 4 + 3];
-    });
-    compositor::blur::gaussian_blur(compositor::blur::PixelRows{alpha.data(), w, h, 1}, sigma);
+    const compositor::blur::MadeRows alphas{.make = [&](std::uint64_t y, float* to) {
+        const float* row = src + y * w * 4 + 3;
+        for (std::uint64_t x = 0; x < w; ++x) to[x] = row[x * 4];
+    }};
+    compositor::blur::gaussian_blur(alphas, compositor::blur::PixelRows{work.data(), w, h, 1}, sigma,
+                                    [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* values) {
+                                        std::copy_n(values, n, alpha.data() + y * w + first);
+                                    });
     return alpha;
 }
 

@@ -145,7 +145,11 @@ constexpr std::uint64_t kGlowChunk = 256;
 
 // The thresholded glow of the pixels of a row from x0 to end (at most kGlowChunk): each covered
 // pixel's colour (or the glow colour) scaled by the smooth step of its encoded luma, and a pixel
-// without alpha as it is.
+// without alpha as it is. Its loops over the chunk take eight values a step where the processor
+// can: the same operations on each value, as contraction stays off.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out, std::uint64_t x0,
                    std::uint64_t end, float lo, float hi) {
     float k[kGlowChunk] = {};
@@ -168,25 +172,32 @@ void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out,
         // above them at or above hi (a step of 1): only those between go through the curve.
         const float below = lo > 0.01f ? core::to_linear(lo) * 0.999f : -1.0f;
         const float above = hi > 0.01f ? core::to_linear(hi) * 1.001f : std::numeric_limits<float>::infinity();
+        // Four values a step, and those between gathered without a branch: which way a value goes
+        // is as good as random where the picture's alpha is (a pixel without alpha is below them
+        // all). The values past n are the array's zeros, and unused.
         float curved[kGlowChunk] = {};
         std::uint32_t at[kGlowChunk];
+        std::uint8_t between[kGlowChunk];
+        for (std::size_t j = 0; j < n; j += 4) {
+            const Pixel v = *reinterpret_cast<const PixelAt*>(k + j);
+            const PixelMask beyond = (v <= below) | (v >= above);
+            for (std::size_t l = 0; l < 4; ++l) between[j + l] = static_cast<std::uint8_t>(beyond[l] + 1);
+        }
         std::size_t m = 0;
         for (std::size_t j = 0; j < n; ++j) {
-            const float v = k[j];
-            if (v <= below) {
-                k[j] = 0.0f;
-            } else if (v >= above) {
-                k[j] = 1.0f;
-            } else {
-                at[m] = static_cast<std::uint32_t>(j);
-                curved[m++] = v;
-            }
+            at[m] = static_cast<std::uint32_t>(j);
+            curved[m] = k[j];
+            m += between[j];
+        }
+        const Pixel zero = {}, one = {1, 1, 1, 1};
+        for (std::size_t j = 0; j < n; j += 4) {
+            const Pixel v = *reinterpret_cast<const PixelAt*>(k + j);
+            *reinterpret_cast<PixelAt*>(k + j) = (v >= above) & ~(v <= below) ? one : zero;
         }
         core::to_srgb_n(curved, curved, m);
         // step_smooth past its test of the bounds, four values at a time (those past m are
         // unused).
         const float span = hi - lo;
-        const Pixel zero = {}, one = {1, 1, 1, 1};
         for (std::size_t j = 0; j < m; j += 4) {
             const Pixel v = (Pixel(*reinterpret_cast<const PixelAt*>(curved + j)) - lo) / span;
             const Pixel over = v > zero ? v : zero;
@@ -196,20 +207,20 @@ void glow_of_chunk(const effects::GlowSettings& s, const float* row, float* out,
         for (std::size_t i = 0; i < m; ++i)
             k[at[i]] = curved[i];
     }
-    const PixelMask uncovered = {0, 0, 0, 0};
+    // Covered or not chosen lane by lane, again without a branch.
+    const Pixel none = {};
     if (s.color) {
         const Pixel tint = {(*s.color)[0], (*s.color)[1], (*s.color)[2], (*s.color)[3]};
         for (std::size_t j = 0; j < n; ++j) {
             const Pixel p = *reinterpret_cast<const PixelAt*>(from + j * 4);
-            const float a = p[3];
-            const PixelMask covered = a > 0 ? ~uncovered : uncovered;
-            *reinterpret_cast<PixelAt*>(to + j * 4) = covered ? tint * a * k[j] : p;
+            const Pixel a = __builtin_shuffle(p, PixelMask{3, 3, 3, 3});
+            *reinterpret_cast<PixelAt*>(to + j * 4) = a > none ? tint * a * k[j] : p;
         }
     } else {
         for (std::size_t j = 0; j < n; ++j) {
             const Pixel p = *reinterpret_cast<const PixelAt*>(from + j * 4);
-            const PixelMask covered = p[3] > 0 ? ~uncovered : uncovered;
-            *reinterpret_cast<PixelAt*>(to + j * 4) = covered ? p * k[j] : p;
+            const Pixel a = __builtin_shuffle(p, PixelMask{3, 3, 3, 3});
+            *reinterpret_cast<PixelAt*>(to + j * 4) = a > none ? p * k[j] : p;
         }
     }
 }

@@ -106,15 +106,21 @@ class WindowLumas {
 };
 
 // The picture's alpha alone, blurred: the blur treats every channel apart, so these are the
-// values a blur of the whole picture gives its alpha, at a quarter of the work.
+// values a blur of the whole picture gives its alpha, at a quarter of the work. Each row's alphas
+// are taken out as the blur's first pass reads them, so that no pass of their own goes over the
+// picture.
 core::FrameBuffer blurred_alpha(const LinearFrame& picture, float sigma) {
     const std::uint64_t w = picture.width, h = picture.height;
-    core::FrameBuffer alpha(w, h, 1);
+    core::FrameBuffer alpha(w, h, 1), work(w, h, 1);
     const float* src = picture.pixels.data();
-    compositor::frame::for_rows(h, [&](std::uint64_t y) {
-        for (std::uint64_t x = 0; x < w; ++x) alpha.data()[y * w + x] = src[(y * w + x) * 4 + 3];
-    });
-    compositor::blur::gaussian_blur(compositor::blur::PixelRows{alpha.data(), w, h, 1}, sigma);
+    const compositor::blur::MadeRows alphas{.make = [&](std::uint64_t y, float* to) {
+        const float* row = src + y * w * 4 + 3;
+        for (std::uint64_t x = 0; x < w; ++x) to[x] = row[x * 4];
+    }};
+    compositor::blur::gaussian_blur(alphas, compositor::blur::PixelRows{work.data(), w, h, 1}, sigma,
+                                    [&](std::uint64_t y, std::uint64_t first, std::uint64_t n, const float* values) {
+                                        std::copy_n(values, n, alpha.data() + y * w + first);
+                                    });
     return alpha;
 }
 
@@ -330,6 +336,14 @@ void apply_choker(const effects::ChokerSettings& s, LinearFrame& picture, const 
     (grow ? choke_columns<true> : choke_columns<false>)(picture, radius);
 }
 
+namespace {
+
+// Eight floats as one vector, read from and written to any float position.
+using Lanes8 = float __attribute__((vector_size(32)));
+using Lanes8At = float __attribute__((vector_size(32), aligned(4), may_alias));
+
+}  // namespace
+
 void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const EffectContext& ctx) {
     if (!(s.intensity > 0) || !(s.thickness > 0) || core::is_empty(picture)) return;
     const float theta = s.angle * 0.017453292f;
@@ -368,9 +382,20 @@ void apply_bevel(const effects::BevelSettings& s, LinearFrame& picture, const Ef
         float spread[3 * core::kCurveChunk];
         for (std::size_t j = 0; j < n; ++j)
             spread[3 * j] = spread[3 * j + 1] = spread[3 * j + 2] = shade[at[j]];
-        for (std::size_t i = 0; i < 3 * n; ++i) {
+        // Lit (k at or above 0) towards 1, shaded towards 0: eight values at a time, both ways worked
+        // out and one taken. A shade that is not a number gives itself, as 1 + k times the colour
+        // does whatever the colour.
+        std::size_t i = 0;
+        for (; i + 8 <= 3 * n; i += 8) {
+            const Lanes8 v = *reinterpret_cast<const Lanes8At*>(c + i), k = *reinterpret_cast<const Lanes8At*>(spread + i);
+            const Lanes8 k1 = k + 1.0f;
+            const Lanes8 lit = v + (1.0f - v) * k;
+            const Lanes8 shaded = v * k1;
+            *reinterpret_cast<Lanes8At*>(c + i) = k != k ? k1 : k >= 0 ? lit : shaded;
+        }
+        for (; i < 3 * n; ++i) {
             const float v = c[i], k = spread[i];
-            c[i] = k >= 0 ? v + (1.0f - v) * k : v * (1.0f + k);
+            c[i] = k != k ? k + 1.0f : k >= 0 ? v + (1.0f - v) * k : v * (1.0f + k);
         }
     });
 }

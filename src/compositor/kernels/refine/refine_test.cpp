@@ -120,24 +120,32 @@ TEST(Refine, BevelNeedsASlopeMedianPicksTheMiddle) {
 // Alpha rising by a fixed step along x: the blurred alpha is the same ramp away from the sides, so
 // the slope across is the step and none runs down, and light from the right (angle 90) darkens
 // every pixel there by the same shade, on every row, those at the top and bottom too.
+// Lit from the low side of the ramp the colours go towards 1, from the high side towards 0, each by
+// the slope times the strength, whatever the colour.
 TEST(Refine, BevelShadesARampByItsSlope) {
     constexpr std::uint64_t kW = 64, kH = 5;
-    constexpr float kStep = 0.012f, kGrey = 0.5f;
-    LinearFrame ramp = LinearFrame::zeroed(kW, kH, 4);
-    for (std::uint64_t y = 0; y < kH; ++y)
-        for (std::uint64_t x = 0; x < kW; ++x) {
-            float* p = ramp.pixels.data() + ramp.index(x, y);
-            p[3] = 0.05f + kStep * static_cast<float>(x);
-            for (int c = 0; c < 3; ++c) p[c] = core::to_linear(kGrey) * p[3];
+    constexpr float kStep = 0.012f;
+    for (const float grey : {0.5f, 0.2f}) {
+        for (const float angle : {90.0f, 270.0f}) {
+            SCOPED_TRACE(::testing::Message() << "grey " << grey << ", angle " << angle);
+            LinearFrame ramp = LinearFrame::zeroed(kW, kH, 4);
+            for (std::uint64_t y = 0; y < kH; ++y)
+                for (std::uint64_t x = 0; x < kW; ++x) {
+                    float* p = ramp.pixels.data() + ramp.index(x, y);
+                    p[3] = 0.05f + kStep * static_cast<float>(x);
+                    for (int c = 0; c < 3; ++c) p[c] = core::to_linear(grey) * p[3];
+                }
+            apply_bevel({.thickness = 6, .angle = angle, .intensity = 1}, ramp, {});
+            // sigma 3, strength 2.5 sigma; lit from 90 degrees the ramp faces away.
+            const float shade = (angle == 90.0f ? -1.0f : 1.0f) * (3.0f * 2.5f) * kStep;
+            const float expected = core::to_linear(shade >= 0 ? grey + (1.0f - grey) * shade : grey * (1.0f + shade));
+            for (std::uint64_t y = 0; y < kH; ++y)
+                for (std::uint64_t x = 14; x < kW - 14; ++x) {
+                    const float* p = ramp.pixels.data() + ramp.index(x, y);
+                    EXPECT_NEAR(p[0] / p[3], expected, 1e-3f) << x << ", " << y;
+                }
         }
-    apply_bevel({.thickness = 6, .angle = 90, .intensity = 1}, ramp, {});
-    const float shade = -(3.0f * 2.5f) * kStep;  // sigma 3, strength 2.5 sigma
-    const float expected = core::to_linear(kGrey * (1.0f + shade));
-    for (std::uint64_t y = 0; y < kH; ++y)
-        for (std::uint64_t x = 14; x < kW - 14; ++x) {
-            const float* p = ramp.pixels.data() + ramp.index(x, y);
-            EXPECT_NEAR(p[0] / p[3], expected, 1e-3f) << x << ", " << y;
-        }
+    }
 }
 
 TEST(Refine, DenoiseKeepsUniformPictures) {

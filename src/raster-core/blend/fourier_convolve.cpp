@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <numbers>
 #include <tuple>
@@ -63,9 +64,9 @@ std::size_t transform_length(std::size_t m) {
     }
 }
 
+Plan plan_of(std::size_t n, const std::vector<unsigned>& radices);
+
 Plan make_plan(std::size_t n) {
-    Plan plan;
-    plan.n = n;
     std::vector<unsigned> radices;
     std::size_t r = n;
     // Fewest passes: each pass reads and writes every point once.
@@ -91,6 +92,12 @@ Plan make_plan(std::size_t n) {
     // The radices of 3 and 5 first: a pass writes its points span runs apart, and a span of a
     // large power of two would put them all in the same few sets of a core's cache.
     std::stable_partition(radices.begin(), radices.end(), [](unsigned radix) { return (radix & (radix - 1)) != 0; });
+    return plan_of(n, radices);
+}
+
+Plan plan_of(std::size_t n, const std::vector<unsigned>& radices) {
+    Plan plan;
+    plan.n = n;
     std::size_t span = 1;
     for (const unsigned radix : radices) {
         Pass pass{radix, span, {}, {}};
@@ -351,10 +358,24 @@ Transform pick_transform() {
     return transform_plain;
 }
 
+// Storage that starts on a cache line: a run that straddles two lines costs a load or a store
+// twice over, and a transform is mostly loads and stores of runs (a fifth of its time).
+template <typename T>
+struct LineAligned {
+    using value_type = T;
+    LineAligned() = default;
+    template <typename U>
+    explicit LineAligned(const LineAligned<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kLine})); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t{kLine}); }
+    bool operator==(const LineAligned&) const = default;
+};
+using Buffer = std::vector<double, LineAligned<double>>;
+
 // Scratch of one task: three buffers of kB sequences of the longer transform.
 struct Scratch {
     explicit Scratch(std::size_t n) : ar(n * kB), ai(n * kB), br(n * kB), bi(n * kB), cr(n * kB), ci(n * kB) {}
-    std::vector<double> ar, ai, br, bi, cr, ci;
+    Buffer ar, ai, br, bi, cr, ci;
 };
 
 // A grid of nx x ny complex values, planar, in strips of kB columns: the strip of columns

@@ -252,8 +252,9 @@ template <unsigned R>
             y0i += si[q];
         }
         for (unsigned m = 0; m < H; ++m) {
-            Run ar = vr[0], ai = vi[0], br = {}, bi = {};
-            for (unsigned q = 0; q < H; ++q) {
+            Run ar = vr[0] + cs[0][m] * sr[0], ai = vi[0] + cs[0][m] * si[0];
+            Run br = sn[0][m] * dr[0], bi = sn[0][m] * di[0];
+            for (unsigned q = 1; q < H; ++q) {
                 ar += cs[q][m] * sr[q];
                 ai += cs[q][m] * si[q];
                 br += sn[q][m] * dr[q];
@@ -269,37 +270,54 @@ template <unsigned R>
     }
 }
 
+// Butterflies j0 .. j1 of a pass, with the twiddle factors w from j0 on (or, without w, 1): the
+// points j + r m in, d + r ns out, d from d0 on in steps of d_step.
+template <unsigned R>
+[[gnu::always_inline]] inline void butterflies(std::size_t j0, std::size_t j1, std::size_t d0, std::size_t d_step,
+                                               std::size_t m, std::size_t ns, const double* wr, const double* wi,
+                                               const double* __restrict xr, const double* __restrict xi,
+                                               double* __restrict yr, double* __restrict yi) {
+    for (std::size_t j = j0, d = d0; j < j1; ++j, d += d_step) {
+        Run vr[R], vi[R];
+#pragma GCC unroll 8
+        for (unsigned r = 0; r < R; ++r) {
+            load_run(vr[r], xr + (j + r * m) * kB);
+            load_run(vi[r], xi + (j + r * m) * kB);
+        }
+        if (wr) {
+#pragma GCC unroll 8
+            for (unsigned r = 1; r < R; ++r) {
+                const double w_r = wr[(j - j0) * (R - 1) + r - 1], w_i = wi[(j - j0) * (R - 1) + r - 1];
+                const Run t = vr[r] * w_r - vi[r] * w_i;
+                vi[r] = vr[r] * w_i + vi[r] * w_r;
+                vr[r] = t;
+            }
+        }
+        butterfly<R>(vr, vi);
+#pragma GCC unroll 8
+        for (unsigned r = 0; r < R; ++r) {
+            store_run(yr + (d + r * ns) * kB, vr[r]);
+            store_run(yi + (d + r * ns) * kB, vi[r]);
+        }
+    }
+}
+
 template <unsigned R>
 [[gnu::always_inline]] inline void run_pass(const Pass& p, std::size_t n, const double* __restrict xr,
                                             const double* __restrict xi, double* __restrict yr,
                                             double* __restrict yi) {
     const std::size_t m = n / R, ns = p.span;
-    for (std::size_t q = 0; q < m / ns; ++q) {
-        for (std::size_t k = 0; k < ns; ++k) {
-            const std::size_t j = q * ns + k, d = q * ns * R + k;
-            Run vr[R], vi[R];
-#pragma GCC unroll 8
-            for (unsigned r = 0; r < R; ++r) {
-                load_run(vr[r], xr + (j + r * m) * kB);
-                load_run(vi[r], xi + (j + r * m) * kB);
-            }
-            if (ns > 1) {
-#pragma GCC unroll 8
-                for (unsigned r = 1; r < R; ++r) {
-                    const double wr = p.re[k * (R - 1) + r - 1], wi = p.im[k * (R - 1) + r - 1];
-                    const Run t = vr[r] * wr - vi[r] * wi;
-                    vi[r] = vr[r] * wi + vi[r] * wr;
-                    vr[r] = t;
-                }
-            }
-            butterfly<R>(vr, vi);
-#pragma GCC unroll 8
-            for (unsigned r = 0; r < R; ++r) {
-                store_run(yr + (d + r * ns) * kB, vr[r]);
-                store_run(yi + (d + r * ns) * kB, vi[r]);
-            }
-        }
+    if (ns == 1) {
+        // The first pass: every twiddle factor 1, every sub-transform one point.
+        butterflies<R>(0, m, 0, R, m, 1, nullptr, nullptr, xr, xi, yr, yi);
+        return;
     }
+    // The twiddle factors through pointers of the function's own: a store of a run may alias
+    // anything, and the pass's vectors would otherwise be looked up again after each.
+    const double* const twiddle_re = p.re.data();
+    const double* const twiddle_im = p.im.data();
+    for (std::size_t q = 0; q < m / ns; ++q)
+        butterflies<R>(q * ns, q * ns + ns, q * ns * R, 1, m, ns, twiddle_re, twiddle_im, xr, xi, yr, yi);
 }
 
 // The forward transform of B sequences of plan.n points, point k of sequence b at [k B + b] of

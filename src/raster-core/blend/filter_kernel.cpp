@@ -272,7 +272,46 @@ class RunScratch {
 // The runs over a frame of ch channels, written to out in the frame's layout: for each output row
 // and each kernel row, the running sums of the frame row it reads (held at its ends), then every
 // run of that row from them, in double precision, so that the sums' length costs no accuracy.
+// Four doubles worked as one: one register where the processor has them, two elsewhere, the
+// same operations either way.
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+using QuadAt = double __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double)), may_alias));
+using QuadOfFloats = float __attribute__((vector_size(4 * sizeof(float)), aligned(sizeof(float)), may_alias));
+
+// The running sums of one padded frame row of four channels, s0 of its values and s1, s2 of them
+// times their column and its square, as the plain sums of one channel at a time give them: the
+// four channels' sums in one register rather than twelve chains of single values.
+[[gnu::always_inline]] inline void quad_sums_body(const float* row, std::int64_t w, std::int64_t pad,
+                                                  std::int64_t padded, double* s0, double* s1, double* s2) {
+    Quad a0{}, a1{}, a2{};
+    *reinterpret_cast<QuadAt*>(s0) = a0;
+    *reinterpret_cast<QuadAt*>(s1) = a1;
+    *reinterpret_cast<QuadAt*>(s2) = a2;
+    for (std::int64_t t = 0; t < padded; ++t) {
+        const float* p = row + static_cast<std::size_t>(std::clamp<std::int64_t>(t - pad, 0, w - 1)) * 4;
+        const Quad v = __builtin_convertvector(*reinterpret_cast<const QuadOfFloats*>(p), Quad);
+        const auto tf = static_cast<double>(t);
+        const std::size_t at = static_cast<std::size_t>(t + 1) * 4;
+        a0 = a0 + v;
+        a1 = a1 + v * tf;
+        a2 = a2 + v * tf * tf;
+        *reinterpret_cast<QuadAt*>(s0 + at) = a0;
+        *reinterpret_cast<QuadAt*>(s1 + at) = a1;
+        *reinterpret_cast<QuadAt*>(s2 + at) = a2;
+    }
+}
+
+void quad_sums_plain(const float* row, std::int64_t w, std::int64_t pad, std::int64_t padded, double* s0, double* s1,
+                     double* s2) {
+    quad_sums_body(row, w, pad, padded, s0, s1, s2);
+}
+
 #if defined(__x86_64__)
+[[gnu::target("avx2")]] void quad_sums_avx2(const float* row, std::int64_t w, std::int64_t pad, std::int64_t padded,
+                                            double* s0, double* s1, double* s2) {
+    quad_sums_body(row, w, pad, padded, s0, s1, s2);
+}
+
 // One run added to the four channels of a row's pixels at once.
 [[gnu::target("avx2,fma")]] void add_run_avx2(double* sum, const double* p0, const double* p1,
                                               const double* p2, std::size_t span, std::int64_t w,
@@ -295,6 +334,9 @@ class RunScratch {
 void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel, float* out) {
 #if defined(__x86_64__)
     const bool wide_runs = common::has_avx2() && common::has_fma();
+    const auto quad_sums = common::has_avx2() ? quad_sums_avx2 : quad_sums_plain;
+#else
+    const auto quad_sums = quad_sums_plain;
 #endif
     const auto w = static_cast<std::int64_t>(in.width), h = static_cast<std::int64_t>(in.height);
     const std::int64_t pad = kernel.pad, padded = w + 2 * pad;
@@ -323,19 +365,23 @@ void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel
                     if (summed[slot] != src_y) {
                         summed[slot] = src_y;
                         const float* row = in.pixels.data() + static_cast<std::size_t>(src_y) * row_values;
-                        for (std::size_t c = 0; c < ch; ++c)
-                            s0[c] = s1[c] = s2[c] = 0.0;
-                        for (std::int64_t t = 0; t < padded; ++t) {
-                            const float* p =
-                                row +
-                                static_cast<std::size_t>(std::clamp<std::int64_t>(t - pad, 0, w - 1)) * ch;
-                            const std::size_t at = static_cast<std::size_t>(t) * ch;
-                            const auto tf = static_cast<double>(t);
-                            for (std::size_t c = 0; c < ch; ++c) {
-                                const double v = p[c];
-                                s0[at + ch + c] = s0[at + c] + v;
-                                s1[at + ch + c] = s1[at + c] + v * tf;
-                                s2[at + ch + c] = s2[at + c] + v * tf * tf;
+                        if (ch == 4) {
+                            quad_sums(row, w, pad, padded, s0, s1, s2);
+                        } else {
+                            for (std::size_t c = 0; c < ch; ++c)
+                                s0[c] = s1[c] = s2[c] = 0.0;
+                            for (std::int64_t t = 0; t < padded; ++t) {
+                                const float* p =
+                                    row +
+                                    static_cast<std::size_t>(std::clamp<std::int64_t>(t - pad, 0, w - 1)) * ch;
+                                const std::size_t at = static_cast<std::size_t>(t) * ch;
+                                const auto tf = static_cast<double>(t);
+                                for (std::size_t c = 0; c < ch; ++c) {
+                                    const double v = p[c];
+                                    s0[at + ch + c] = s0[at + c] + v;
+                                    s1[at + ch + c] = s1[at + c] + v * tf;
+                                    s2[at + ch + c] = s2[at + c] + v * tf * tf;
+                                }
                             }
                         }
                     }

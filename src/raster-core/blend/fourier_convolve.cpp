@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <numbers>
 #include <tuple>
@@ -65,9 +66,9 @@ std::size_t transform_length(std::size_t m) {
     }
 }
 
+Plan plan_of(std::size_t n, const std::vector<unsigned>& radices);
+
 Plan make_plan(std::size_t n) {
-    Plan plan;
-    plan.n = n;
     std::vector<unsigned> radices;
     std::size_t r = n;
     // Fewest passes: each pass reads and writes every point once.
@@ -93,6 +94,12 @@ Plan make_plan(std::size_t n) {
     // The radices of 3 and 5 first: a pass writes its points span runs apart, and a span of a
     // large power of two would put them all in the same few sets of a core's cache.
     std::stable_partition(radices.begin(), radices.end(), [](unsigned radix) { return (radix & (radix - 1)) != 0; });
+    return plan_of(n, radices);
+}
+
+Plan plan_of(std::size_t n, const std::vector<unsigned>& radices) {
+    Plan plan;
+    plan.n = n;
     std::size_t span = 1;
     for (const unsigned radix : radices) {
         Pass pass{radix, span, {}, {}};
@@ -247,8 +254,9 @@ template <unsigned R>
             y0i += si[q];
         }
         for (unsigned m = 0; m < H; ++m) {
-            Run ar = vr[0], ai = vi[0], br = {}, bi = {};
-            for (unsigned q = 0; q < H; ++q) {
+            Run ar = vr[0] + cs[0][m] * sr[0], ai = vi[0] + cs[0][m] * si[0];
+            Run br = sn[0][m] * dr[0], bi = sn[0][m] * di[0];
+            for (unsigned q = 1; q < H; ++q) {
                 ar += cs[q][m] * sr[q];
                 ai += cs[q][m] * si[q];
                 br += sn[q][m] * dr[q];
@@ -264,37 +272,54 @@ template <unsigned R>
     }
 }
 
+// Butterflies j0 .. j1 of a pass, with the twiddle factors w from j0 on (or, without w, 1): the
+// points j + r m in, d + r ns out, d from d0 on in steps of d_step.
+template <unsigned R>
+[[gnu::always_inline]] inline void butterflies(std::size_t j0, std::size_t j1, std::size_t d0, std::size_t d_step,
+                                               std::size_t m, std::size_t ns, const double* wr, const double* wi,
+                                               const double* __restrict xr, const double* __restrict xi,
+                                               double* __restrict yr, double* __restrict yi) {
+    for (std::size_t j = j0, d = d0; j < j1; ++j, d += d_step) {
+        Run vr[R], vi[R];
+#pragma GCC unroll 8
+        for (unsigned r = 0; r < R; ++r) {
+            load_run(vr[r], xr + (j + r * m) * kB);
+            load_run(vi[r], xi + (j + r * m) * kB);
+        }
+        if (wr) {
+#pragma GCC unroll 8
+            for (unsigned r = 1; r < R; ++r) {
+                const double w_r = wr[(j - j0) * (R - 1) + r - 1], w_i = wi[(j - j0) * (R - 1) + r - 1];
+                const Run t = vr[r] * w_r - vi[r] * w_i;
+                vi[r] = vr[r] * w_i + vi[r] * w_r;
+                vr[r] = t;
+            }
+        }
+        butterfly<R>(vr, vi);
+#pragma GCC unroll 8
+        for (unsigned r = 0; r < R; ++r) {
+            store_run(yr + (d + r * ns) * kB, vr[r]);
+            store_run(yi + (d + r * ns) * kB, vi[r]);
+        }
+    }
+}
+
 template <unsigned R>
 [[gnu::always_inline]] inline void run_pass(const Pass& p, std::size_t n, const double* __restrict xr,
                                             const double* __restrict xi, double* __restrict yr,
                                             double* __restrict yi) {
     const std::size_t m = n / R, ns = p.span;
-    for (std::size_t q = 0; q < m / ns; ++q) {
-        for (std::size_t k = 0; k < ns; ++k) {
-            const std::size_t j = q * ns + k, d = q * ns * R + k;
-            Run vr[R], vi[R];
-#pragma GCC unroll 8
-            for (unsigned r = 0; r < R; ++r) {
-                load_run(vr[r], xr + (j + r * m) * kB);
-                load_run(vi[r], xi + (j + r * m) * kB);
-            }
-            if (ns > 1) {
-#pragma GCC unroll 8
-                for (unsigned r = 1; r < R; ++r) {
-                    const double wr = p.re[k * (R - 1) + r - 1], wi = p.im[k * (R - 1) + r - 1];
-                    const Run t = vr[r] * wr - vi[r] * wi;
-                    vi[r] = vr[r] * wi + vi[r] * wr;
-                    vr[r] = t;
-                }
-            }
-            butterfly<R>(vr, vi);
-#pragma GCC unroll 8
-            for (unsigned r = 0; r < R; ++r) {
-                store_run(yr + (d + r * ns) * kB, vr[r]);
-                store_run(yi + (d + r * ns) * kB, vi[r]);
-            }
-        }
+    if (ns == 1) {
+        // The first pass: every twiddle factor 1, every sub-transform one point.
+        butterflies<R>(0, m, 0, R, m, 1, nullptr, nullptr, xr, xi, yr, yi);
+        return;
     }
+    // The twiddle factors through pointers of the function's own: a store of a run may alias
+    // anything, and the pass's vectors would otherwise be looked up again after each.
+    const double* const twiddle_re = p.re.data();
+    const double* const twiddle_im = p.im.data();
+    for (std::size_t q = 0; q < m / ns; ++q)
+        butterflies<R>(q * ns, q * ns + ns, q * ns * R, 1, m, ns, twiddle_re, twiddle_im, xr, xi, yr, yi);
 }
 
 // The forward transform of B sequences of plan.n points, point k of sequence b at [k B + b] of
@@ -353,10 +378,24 @@ Transform pick_transform() {
     return transform_plain;
 }
 
+// Storage that starts on a cache line: a run that straddles two lines costs a load or a store
+// twice over, and a transform is mostly loads and stores of runs (a fifth of its time).
+template <typename T>
+struct LineAligned {
+    using value_type = T;
+    LineAligned() = default;
+    template <typename U>
+    explicit LineAligned(const LineAligned<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kLine})); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t{kLine}); }
+    bool operator==(const LineAligned&) const = default;
+};
+using Buffer = std::vector<double, LineAligned<double>>;
+
 // Scratch of one task: three buffers of kB sequences of the longer transform.
 struct Scratch {
     explicit Scratch(std::size_t n) : ar(n * kB), ai(n * kB), br(n * kB), bi(n * kB), cr(n * kB), ci(n * kB) {}
-    std::vector<double> ar, ai, br, bi, cr, ci;
+    Buffer ar, ai, br, bi, cr, ci;
     std::vector<double> sides;  // side_sums' of a task's rows
 };
 

@@ -101,7 +101,7 @@ void to_linear_fast_n(const float* in, float* out, std::size_t n);
 // std::pow(x, power) over rows of floats, bit for bit. Where the processor has AVX2 and FMA the
 // powers are worked in double, four lanes at a time, and only the lanes whose rounding is in doubt
 // go to std::pow; for powers above 0 up to about 12, x from 2^-12 to 4 is read from pieces built
-// for the power (a few microseconds to build).
+// for the power (some 25 microseconds to build, once a frame).
 class PowerRow {
   public:
     PowerRow() = default;  // the power 1

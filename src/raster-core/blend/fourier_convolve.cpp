@@ -426,15 +426,27 @@ struct Grid {
     std::size_t strip(std::size_t s) const { return s * ny * kB; }
 };
 
-// Each thread's scratch for the transforms of one convolution, made once for the longer side:
-// fresh scratch for every task would cost more in page faults than the transforms themselves.
+// Each thread's scratch for the transforms of a convolution of this length, kept from one
+// convolution to the next and grown when a longer one comes: fresh scratch for every task would
+// cost more in page faults than the transforms themselves, and fresh scratch for every call
+// (half a megabyte a thread for a 1080p frame) a few per cent of it. A body that uses it
+// starts no other convolution, so no two uses on one thread overlap.
 class ScratchPerThread {
   public:
-    explicit ScratchPerThread(std::size_t n) : scratch_([n] { return Scratch(n); }) {}
-    Scratch& local() { return scratch_.local(); }
+    explicit ScratchPerThread(std::size_t n) : n_(n) {}
+    Scratch& local() {
+        Scratch& s = kept().local();
+        if (s.ar.size() < n_ * kB)
+            s = Scratch(n_);
+        return s;
+    }
 
   private:
-    tbb::enumerable_thread_specific<Scratch> scratch_;
+    static tbb::enumerable_thread_specific<Scratch>& kept() {
+        static tbb::enumerable_thread_specific<Scratch> scratch([] { return Scratch(0); });
+        return scratch;
+    }
+    std::size_t n_;
 };
 
 // Runs body(first, last, scratch) over blocks of kB of 0..count, in parallel, with the scratch of

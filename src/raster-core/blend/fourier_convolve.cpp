@@ -915,10 +915,10 @@ double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reac
     if (nx * ny * 8.0 > 134217728.0)
         return std::numeric_limits<double>::infinity();
     // The kernel's transform and, for each pair of channels, four transforms of the grid's size;
-    // a point of a transform costs about as much as three taps of a float value (as measured on
+    // a point of a transform costs about as much as 2.4 taps of a float value (as measured on
     // all threads of a 1080p frame, where the taps of a line at 30 or 45 degrees cost as much as
-    // the transforms at some 160 taps a value, a length of 80).
-    return nx * ny * std::log2(nx * ny) * (1.0 + 4.0 * pairs) * 3.0;
+    // the transforms at some 110 to 130 taps a value, a length of 55 to 65).
+    return nx * ny * std::log2(nx * ny) * (1.0 + 4.0 * pairs) * 2.4;
 }
 
 void fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out) {

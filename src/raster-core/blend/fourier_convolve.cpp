@@ -429,15 +429,27 @@ struct Grid {
     std::size_t strip(std::size_t s) const { return s * ny * kB; }
 };
 
-// Each thread's scratch for the transforms of one convolution, made once for the longer side:
-// fresh scratch for every task would cost more in page faults than the transforms themselves.
+// Each thread's scratch for the transforms of a convolution of this length, kept from one
+// convolution to the next and grown when a longer one comes: fresh scratch for every task would
+// cost more in page faults than the transforms themselves, and fresh scratch for every call
+// (half a megabyte a thread for a 1080p frame) a few per cent of it. A body that uses it
+// starts no other convolution, so no two uses on one thread overlap.
 class ScratchPerThread {
   public:
-    explicit ScratchPerThread(std::size_t n) : scratch_([n] { return Scratch(n); }) {}
-    Scratch& local() { return scratch_.local(); }
+    explicit ScratchPerThread(std::size_t n) : n_(n) {}
+    Scratch& local() {
+        Scratch& s = kept().local();
+        if (s.ar.size() < n_ * kB)
+            s = Scratch(n_);
+        return s;
+    }
 
   private:
-    tbb::enumerable_thread_specific<Scratch> scratch_;
+    static tbb::enumerable_thread_specific<Scratch>& kept() {
+        static tbb::enumerable_thread_specific<Scratch> scratch([] { return Scratch(0); });
+        return scratch;
+    }
+    std::size_t n_;
 };
 
 // Runs body(first, last, scratch) over blocks of kB of 0..count, in parallel, with the scratch of
@@ -1074,10 +1086,10 @@ double fourier_cost(std::uint64_t width, std::uint64_t height, std::int64_t reac
     if (nx * ny * 8.0 > 134217728.0)
         return std::numeric_limits<double>::infinity();
     // The kernel's transform and, for each pair of channels, four transforms of the grid's size;
-    // a point of a transform costs about as much as three taps of a float value (as measured on
+    // a point of a transform costs about as much as 2.4 taps of a float value (as measured on
     // all threads of a 1080p frame, where the taps of a line at 30 or 45 degrees cost as much as
-    // the transforms at some 160 taps a value, a length of 80).
-    return nx * ny * std::log2(nx * ny) * (1.0 + 4.0 * pairs) * 3.0;
+    // the transforms at some 110 to 130 taps a value, a length of 55 to 65).
+    return nx * ny * std::log2(nx * ny) * (1.0 + 4.0 * pairs) * 2.4;
 }
 
 bool fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& kernel, float* out, float largest) {

@@ -1143,8 +1143,8 @@ bool fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
         each_block(kernel_rows, scratch, [&](std::size_t first, std::size_t last, Scratch& s) {
             for (std::size_t r0 = first; r0 < last; r0 += kB) {
                 const std::size_t rows = std::min(kB, last - r0);
-                std::fill(s.ar.begin(), s.ar.end(), 0.0);
-                std::fill(s.ai.begin(), s.ai.end(), 0.0);
+                std::fill_n(s.ar.data(), nx * kB, 0.0);
+                std::fill_n(s.ai.data(), nx * kB, 0.0);
                 for (const KernelWeight& e : kernel) {
                     const auto r = static_cast<std::size_t>(e.dy - y0);
                     if (r >= r0 && r < r0 + rows)
@@ -1162,8 +1162,8 @@ bool fourier_convolve(const LinearFrame& in, const std::vector<KernelWeight>& ke
         each_block((top_groups + made.groups[1]) * kB, scratch, [&](std::size_t first, std::size_t, Scratch& s) {
             const std::size_t e = first / kB < top_groups ? 0 : 1;
             const std::size_t g = first / kB - (e == 0 ? 0 : top_groups), y0_group = (made.first_group[e] + g) * kB;
-            std::fill(s.ar.begin(), s.ar.end(), 0.0);
-            std::fill(s.ai.begin(), s.ai.end(), 0.0);
+            std::fill_n(s.ar.data(), nx * kB, 0.0);
+            std::fill_n(s.ai.data(), nx * kB, 0.0);
             double* const sums = made.first[e].data() + g * kB;
             std::fill_n(sums, kB, 0.0);
             for (const KernelWeight& k : kernel) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #if defined(__x86_64__)
@@ -113,6 +114,25 @@ private:
     std::vector<Piece> pieces_;
 };
 
+// Half h of eight lanes: the value of each lane's piece (at[4 h ..] their places) and s, the
+// lane's offset from its piece's centre (from_centre, in units of x's low bits) times the piece's
+// step. The pieces are read two doubles a load: lanes 0 and 2 in one vector, 1 and 3 in another,
+// then sorted by kind.
+template <typename Piece>
+[[gnu::target("avx2"), gnu::always_inline]] inline void piece_lanes(const Piece* pieces, const int* at,
+                                                                    __m256i from_centre, int h, __m256d& value,
+                                                                    __m256d& s) {
+    static_assert(offsetof(Piece, step) == offsetof(Piece, value) + sizeof(double));
+    const int* i = at + 4 * h;
+    const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[0]].value)),
+                                              _mm_loadu_pd(&pieces[i[2]].value), 1);
+    const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[1]].value)),
+                                             _mm_loadu_pd(&pieces[i[3]].value), 1);
+    value = _mm256_unpacklo_pd(even, odd);
+    const __m128i d = h == 0 ? _mm256_castsi256_si128(from_centre) : _mm256_extracti128_si256(from_centre, 1);
+    s = _mm256_mul_pd(_mm256_cvtepi32_pd(d), _mm256_unpackhi_pd(even, odd));
+}
+
 // x^p of eight floats by their pieces (a lane outside the pieces' octaves gives a finite value of
 // no meaning). In near (all bits of a lane) the lanes whose double lies within 2^-8 of a float
 // step of the midpoint between two floats: powf's results differ from the double's rounding only
@@ -128,16 +148,8 @@ private:
     const double* a = t.series();
     __m256d result[2];
     for (int h = 0; h < 2; ++h) {
-        const int* i = at + 4 * h;
-        // (value, step) of lanes 0 and 2 in one vector, of 1 and 3 in another, then by kind.
-        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[0]].value)),
-                                                  _mm_loadu_pd(&pieces[i[2]].value), 1);
-        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[1]].value)),
-                                                 _mm_loadu_pd(&pieces[i[3]].value), 1);
-        const __m256d value = _mm256_unpacklo_pd(even, odd), step = _mm256_unpackhi_pd(even, odd);
-        const __m128i d =
-            h == 0 ? _mm256_castsi256_si128(from_centre) : _mm256_extracti128_si256(from_centre, 1);
-        const __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(d), step);
+        __m256d value, s;
+        piece_lanes(pieces, at, from_centre, h, value, s);
         const __m256d q = _mm256_fmadd_pd(
             _mm256_fmadd_pd(_mm256_fmadd_pd(_mm256_set1_pd(a[3]), s, _mm256_set1_pd(a[2])), s,
                             _mm256_set1_pd(a[1])),
@@ -384,16 +396,8 @@ class AnyPower {
     const PowerRow::Piece* pieces = row.pieces().data();
     const double* a = row.series().data();
     for (int h = 0; h < 2; ++h) {
-        const int* i = i8 + 4 * h;
-        // (value, step) of lanes 0 and 2 in one vector, of 1 and 3 in another, then by kind.
-        const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[0]].value)),
-                                                  _mm_loadu_pd(&pieces[i[2]].value), 1);
-        const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&pieces[i[1]].value)),
-                                                 _mm_loadu_pd(&pieces[i[3]].value), 1);
-        const __m256d value = _mm256_unpacklo_pd(even, odd), step = _mm256_unpackhi_pd(even, odd);
-        const __m128i f =
-            h == 0 ? _mm256_castsi256_si128(from_centre) : _mm256_extracti128_si256(from_centre, 1);
-        const __m256d s = _mm256_mul_pd(_mm256_cvtepi32_pd(f), step);
+        __m256d value, s;
+        piece_lanes(pieces, i8, from_centre, h, value, s);
         // a_0 + a_1 s + ... + a_6 s^6 in pairs, for a shorter chain of dependent steps.
         const __m256d s2 = _mm256_mul_pd(s, s), s4 = _mm256_mul_pd(s2, s2);
         __m256d pair[3];

@@ -216,42 +216,43 @@ TEST(KernelMath, RowCurvesEqualTheCurvesFromZeroToOne) {
     }
 }
 
+// Floats that rows of curves or powers treat apart: zeros of both signs, denormals, the ends of
+// the normal range, both sides of 1, infinities, not-a-numbers (a signalling one too) and negatives.
+std::vector<float> odd_floats() {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    return {-0.0f,
+            0.0f,
+            std::numeric_limits<float>::denorm_min(),
+            1e-40f,
+            std::numeric_limits<float>::min(),
+            1e-30f,
+            std::nextafter(1.0f, 0.0f),
+            1.0f,
+            std::nextafter(1.0f, 2.0f),
+            1e30f,
+            std::numeric_limits<float>::max(),
+            inf,
+            -inf,
+            nan,
+            -nan,
+            std::bit_cast<float>(0x7f800001u),
+            -1e-40f,
+            -0.5f,
+            -1.0f,
+            -2.0f};
+}
+
 // Values outside 0..1 and the ones the curves treat apart, in every lane of a vector, in the
 // tail after the last whole vector, and read and written in place.
 TEST(KernelMath, RowCurvesEqualTheCurvesForSpecialValues) {
-    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const float specials[] = {-0.0f,
-                              0.0f,
-                              std::numeric_limits<float>::denorm_min(),
-                              1e-40f,
-                              std::numeric_limits<float>::min(),
-                              0.0031308f,
-                              std::nextafter(0.0031308f, 1.0f),
-                              0.04045f,
-                              std::nextafter(0.04045f, 1.0f),
-                              std::nextafter(1.0f, 0.0f),
-                              1.0f,
-                              std::nextafter(1.0f, 2.0f),
-                              1.5f,
-                              2.0f,
-                              31.9f,
-                              32.0f,
-                              40.0f,
-                              1e30f,
-                              std::numeric_limits<float>::max(),
-                              inf,
-                              -inf,
-                              nan,
-                              -nan,
-                              std::bit_cast<float>(0x7f800001u),
-                              -1e-40f,
-                              -0.5f,
-                              -1.0f,
-                              -2.0f};
+    std::vector<float> specials = odd_floats();
+    for (const float v : {0.0031308f, std::nextafter(0.0031308f, 1.0f), 0.04045f, std::nextafter(0.04045f, 1.0f),
+                          1.5f, 2.0f, 31.9f, 32.0f, 40.0f})
+        specials.push_back(v);
     for (const CurvePair& curve : kCurvePairs) {
         for (std::size_t offset = 0; offset < 9; ++offset) {
             std::vector<float> values(offset, 0.5f);
-            values.insert(values.end(), std::begin(specials), std::end(specials));
+            values.insert(values.end(), specials.begin(), specials.end());
             std::vector<float> want(values.size());
             for (std::size_t i = 0; i < values.size(); ++i)
                 want[i] = curve.one(values[i]);
@@ -270,34 +271,10 @@ TEST(KernelMath, RowCurvesEqualTheCurvesForSpecialValues) {
 // differing from powf's.
 TEST(KernelMath, RowPowerEqualsPowForSpecialAndMidpointValues) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<float> inputs = {-0.0f,
-                                 0.0f,
-                                 std::numeric_limits<float>::denorm_min(),
-                                 1e-40f,
-                                 std::numeric_limits<float>::min(),
-                                 std::nextafter(std::numeric_limits<float>::min(), 1.0f),
-                                 1e-30f,
-                                 0.001f,
-                                 0.2f,
-                                 0.5f,
-                                 std::nextafter(1.0f, 0.0f),
-                                 1.0f,
-                                 std::nextafter(1.0f, 2.0f),
-                                 1.0001f,
-                                 2.0f,
-                                 3.0f,
-                                 1e10f,
-                                 1e30f,
-                                 std::numeric_limits<float>::max(),
-                                 inf,
-                                 -inf,
-                                 nan,
-                                 -nan,
-                                 std::bit_cast<float>(0x7f800001u),
-                                 -1e-40f,
-                                 -0.5f,
-                                 -1.0f,
-                                 -2.0f};
+    std::vector<float> inputs = odd_floats();
+    for (const float v : {std::nextafter(std::numeric_limits<float>::min(), 1.0f), 0.001f, 0.2f, 0.5f, 1.0001f, 2.0f,
+                          3.0f, 1e10f})
+        inputs.push_back(v);
     inputs.insert(inputs.end(), 9, 0.0f);
     for (std::uint32_t m = 1; m < 4096; m += 2) {
         inputs.push_back(1.0f + static_cast<float>(m) * 0x1p-12f);    // squares with 25 bits

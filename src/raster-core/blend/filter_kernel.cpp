@@ -237,9 +237,6 @@ LineRuns line_runs(const std::vector<LineWeight>& weights) {
 // The most frame rows whose running sums runs_convolve keeps.
 constexpr std::int64_t kKeptRunRows = 4;
 
-// What the runs cost, in the taps of a value (a multiply-add each) as measured on all threads of
-// a 1080p frame: some eight a run, and some 27 for each frame row whose running sums an output
-// row works, one alone where runs_convolve keeps them (rows_kept).
 // How many frame rows' running sums runs_convolve keeps: every row the kernel reaches while they
 // are few, else one.
 std::size_t kept_run_rows(const LineRuns& r) {
@@ -247,11 +244,14 @@ std::size_t kept_run_rows(const LineRuns& r) {
     return reach <= kKeptRunRows ? static_cast<std::size_t>(reach) : 1;
 }
 
+// What the runs cost, in the taps of a value (a multiply-add each) as measured on all threads of
+// a 1080p frame: some eight a run, and some 27 for each frame row whose running sums an output
+// row works, one alone where runs_convolve keeps them all (rows_kept).
 double runs_cost(const LineRuns& r, bool rows_kept) {
     std::size_t rows = 1;
     for (std::size_t i = 1; i < r.runs.size(); ++i)
         rows += r.runs[i].dy != r.runs[i - 1].dy;
-    if (rows_kept && kept_run_rows(r) == static_cast<std::size_t>(r.runs.back().dy - r.runs.front().dy + 1))
+    if (rows_kept && kept_run_rows(r) > 1)
         rows = 1;
     return 8.0 * static_cast<double>(r.runs.size()) + 27.0 * static_cast<double>(rows);
 }
@@ -269,9 +269,6 @@ class RunScratch {
     tbb::enumerable_thread_specific<std::unique_ptr<double[]>> scratch_;
 };
 
-// The runs over a frame of ch channels, written to out in the frame's layout: for each output row
-// and each kernel row, the running sums of the frame row it reads (held at its ends), then every
-// run of that row from them, in double precision, so that the sums' length costs no accuracy.
 // Four doubles worked as one: one register where the processor has them, two elsewhere, the
 // same operations either way.
 using Quad = double __attribute__((vector_size(4 * sizeof(double))));
@@ -331,6 +328,9 @@ void quad_sums_plain(const float* row, std::int64_t w, std::int64_t pad, std::in
 }
 #endif
 
+// The runs over a frame of ch channels, written to out in the frame's layout: for each output row
+// and each kernel row, the running sums of the frame row it reads (held at its ends), then every
+// run of that row from them, in double precision, so that the sums' length costs no accuracy.
 void runs_convolve(const LinearFrame& in, std::size_t ch, const LineRuns& kernel, float* out) {
 #if defined(__x86_64__)
     const bool wide_runs = common::has_avx2() && common::has_fma();

@@ -69,31 +69,31 @@ std::size_t transform_length(std::size_t m) {
 Plan plan_of(std::size_t n, const std::vector<unsigned>& radices);
 
 Plan make_plan(std::size_t n) {
-    std::vector<unsigned> radices;
-    std::size_t r = n;
-    // Fewest passes: each pass reads and writes every point once.
-    while (r % 8 == 0) {
-        radices.push_back(8);
-        r /= 8;
+    // Fewest passes: each pass reads and writes every point once. A 2 and a 3 make one pass of 6
+    // where that leaves no more passes for the rest (2304 is 6 6 8 8, not 3 3 8 8 4); among as
+    // few passes, fewer 6s leave the larger powers of two.
+    std::size_t twos = 0, threes = 0, fives = 0;
+    for (std::size_t r = n; r > 1;) {
+        const std::size_t p = r % 2 == 0 ? 2 : r % 3 == 0 ? 3 : 5;
+        ++(p == 2 ? twos : p == 3 ? threes : fives);
+        r /= p;
     }
-    while (r % 4 == 0) {
-        radices.push_back(4);
-        r /= 4;
-    }
-    // A lone 2 goes with a 3: one pass fewer.
-    if (r % 6 == 0) {
-        radices.push_back(6);
-        r /= 6;
-    }
-    for (const unsigned p : {2u, 3u, 5u}) {
-        while (r % p == 0) {
-            radices.push_back(p);
-            r /= p;
+    std::size_t sixes = 0, fewest = SIZE_MAX;
+    for (std::size_t k = 0; k <= std::min(twos, threes); ++k) {
+        const std::size_t passes = k + (twos - k + 2) / 3 + (threes - k) + fives;
+        if (passes < fewest) {
+            fewest = passes;
+            sixes = k;
         }
     }
-    // The radices of 3 and 5 first: a pass writes its points span runs apart, and a span of a
+    // The radices of 3, 5 and 6 first: a pass writes its points span runs apart, and a span of a
     // large power of two would put them all in the same few sets of a core's cache.
-    std::stable_partition(radices.begin(), radices.end(), [](unsigned radix) { return (radix & (radix - 1)) != 0; });
+    std::vector<unsigned> radices(sixes, 6);
+    radices.insert(radices.end(), threes - sixes, 3);
+    radices.insert(radices.end(), fives, 5);
+    radices.insert(radices.end(), (twos - sixes) / 3, 8);
+    if ((twos - sixes) % 3 != 0)
+        radices.push_back((twos - sixes) % 3 == 1 ? 2 : 4);
     return plan_of(n, radices);
 }
 

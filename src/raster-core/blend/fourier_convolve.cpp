@@ -1012,7 +1012,8 @@ template <std::size_t N>
             v[3] = -v[3];
             transpose(v);
             // Stored through the caches: a pixel a row at a time, four rows apart, fills the lines
-            // too slowly for stores that pass the caches, which cost a sixth of the whole here.
+            // too slowly for stores that pass the caches, which cost a sixth of the whole here,
+            // and four pixels of a row gathered into a whole line and streamed cost more too.
             for (std::size_t b = 0; b < rows; ++b) {
                 float* const to = out + ((first + b) * w + x) * kB;
                 if constexpr (decltype(held)::value) {

@@ -658,17 +658,42 @@ struct Pipeline {
     }
 }
 
-// What the rows' sums set aside give output row y, channel c at v[c].
-[[gnu::always_inline]] inline void from_sums(const Pipeline& j, std::size_t y, Run& v) {
-    const auto h = static_cast<std::int64_t>(j.in.height);
-    v = Run{};
-    for (std::size_t r = 0; r < j.kernel_rows; ++r) {
-        const std::int64_t from = static_cast<std::int64_t>(y) + j.y0 + static_cast<std::int64_t>(r);
-        if (from < 0 || from >= h)
-            continue;
+// What the rows' sums set aside give output rows y .. y + N, channel c of row y + b at v[b][c]:
+// each row's kernel rows that reach into the frame added in order, those that every row takes
+// side by side, so that no row's sum waits on another's.
+template <std::size_t N>
+[[gnu::always_inline]] inline void from_sums(const Pipeline& j, std::size_t y, Run* v) {
+    const auto h = static_cast<std::int64_t>(j.in.height), rows = static_cast<std::int64_t>(j.kernel_rows);
+    const std::int64_t top = static_cast<std::int64_t>(y) + j.y0;
+    // Row y + b takes the kernel's rows [lo[b], hi[b]), every row those of [common, end).
+    std::int64_t lo[N], hi[N];
+    for (std::size_t b = 0; b < N; ++b) {
+        const std::int64_t from = top + static_cast<std::int64_t>(b);
+        lo[b] = std::clamp<std::int64_t>(-from, 0, rows);
+        hi[b] = std::clamp<std::int64_t>(h - from, lo[b], rows);
+    }
+    const std::int64_t common = *std::max_element(lo, lo + N);
+    const std::int64_t end = std::max(common, *std::min_element(hi, hi + N));
+    Run sum[N];
+    const auto add = [&](std::size_t b, std::int64_t r) {
         Run sums;
-        load_run(sums, j.row_sums + static_cast<std::size_t>(from) * kB);
-        v += j.row_weights[r] * sums;
+        load_run(sums, j.row_sums + static_cast<std::size_t>(top + static_cast<std::int64_t>(b) + r) * kB);
+        sum[b] += j.row_weights[r] * sums;
+    };
+    for (std::size_t b = 0; b < N; ++b) {
+        sum[b] = Run{};
+        for (std::int64_t r = lo[b]; r < std::min(common, hi[b]); ++r)
+            add(b, r);
+    }
+    for (std::int64_t r = common; r < end; ++r) {
+#pragma GCC unroll 4
+        for (std::size_t b = 0; b < N; ++b)
+            add(b, r);
+    }
+    for (std::size_t b = 0; b < N; ++b) {
+        for (std::int64_t r = end; r < hi[b]; ++r)
+            add(b, r);
+        v[b] = sum[b];
     }
 }
 
@@ -725,36 +750,42 @@ struct Pipeline {
 }
 
 // What the frame's first and last columns, held beyond the left and right edges (the corners
-// among them), give output row y: to its pixel x at left[x + 1] for x < left_reach, and to its
-// pixel w - 1 - m at right[m + 1] for m < right_reach, a pixel's channels a run. Each is a sum over
-// the kernel's weights beyond the edge, which are those at least x + 1 (m + 1) to the side: the
-// sums of each distance first, then added up from the farthest in.
-[[gnu::always_inline]] inline void side_sums(const Pipeline& j, std::size_t y, double* left, double* right) {
-    for (const auto& [weights, column, reach, to] :
-         {std::tuple{&j.left_weights, j.first_column, j.left_reach, left},
-          std::tuple{&j.right_weights, j.last_column, j.right_reach, right}}) {
+// among them), give output rows y .. y + N: to pixel x of row y + b at left[x + 1] for
+// x < left_reach, and to its pixel w - 1 - m at right[m + 1] for m < right_reach, a pixel's
+// channels a run, where left is sides + b stride and right left + (left_reach + 1) kB. Each is a
+// sum over the kernel's weights beyond the edge, which are those at least x + 1 (m + 1) to the
+// side: the sums of each distance, added up from the farthest in, the rows side by side.
+template <std::size_t N>
+[[gnu::always_inline]] inline void side_sums(const Pipeline& j, std::size_t y, double* sides, std::size_t stride) {
+    for (const auto& [weights, column, reach, offset] :
+         {std::tuple{&j.left_weights, j.first_column, j.left_reach, std::size_t{0}},
+          std::tuple{&j.right_weights, j.last_column, j.right_reach, (j.left_reach + 1) * kB}}) {
         if (reach == 0)
             continue;
-        std::fill_n(to, (reach + 1) * kB, 0.0);
         const double* const at = column + (static_cast<std::int64_t>(y) - j.y0) * static_cast<std::int64_t>(kB);
-        for (std::size_t i = 0; i < weights->size();) {
-            const std::int64_t d = (*weights)[i].dx;
-            Run v{};
-            for (; i < weights->size() && (*weights)[i].dx == d; ++i) {
-                const KernelWeight& e = (*weights)[i];
-                Run c;
-                load_run(c, at + e.dy * static_cast<std::int64_t>(kB));
-                v += e.w * c;
-            }
-            store_run(to + static_cast<std::size_t>(d) * kB, v);
-        }
-        // to[d] becomes the sum of the distances from d on.
-        Run sum{};
+        const KernelWeight* const first = weights->data();
+        const KernelWeight* group_end = first + weights->size();
+        Run sum[N] = {};
         for (std::size_t d = reach; d > 0; --d) {
-            Run v;
-            load_run(v, to + d * kB);
-            sum += v;
-            store_run(to + d * kB, sum);
+            const KernelWeight* group = group_end;
+            while (group > first && group[-1].dx == static_cast<std::int64_t>(d))
+                --group;
+            Run v[N] = {};
+            for (const KernelWeight* e = group; e < group_end; ++e) {
+                const double* const c = at + e->dy * static_cast<std::int64_t>(kB);
+#pragma GCC unroll 4
+                for (std::size_t b = 0; b < N; ++b) {
+                    Run value;
+                    load_run(value, c + b * kB);
+                    v[b] += e->w * value;
+                }
+            }
+            group_end = group;
+#pragma GCC unroll 4
+            for (std::size_t b = 0; b < N; ++b) {
+                sum[b] += v[b];
+                store_run(sides + b * stride + offset + d * kB, sum[b]);
+            }
         }
     }
 }
@@ -932,7 +963,8 @@ struct Pipeline {
     const std::size_t lo = std::min(j.left_reach, w), hi = w - std::min(j.right_reach, w);
     // Each row's side_sums: left ones, then right ones.
     const std::size_t side = j.left_reach + j.right_reach + 2;
-    if ((lo > 0 || hi < w) && s.sides.size() < kB * side * kB)
+    const bool sides = lo > 0 || hi < w;
+    if (sides && s.sides.size() < kB * side * kB)
         s.sides.resize(kB * side * kB);
     const auto beside = [&](std::size_t b, std::size_t x, Run& edge) {
         const double* const left = s.sides.data() + b * side * kB;
@@ -946,27 +978,29 @@ struct Pipeline {
             edge += more;
         }
     };
-    const auto each_side = [&](std::size_t r0, std::size_t rows) {
-        if (lo == 0 && hi == w)
-            return;
+    // What the rows' sums and the held columns give the block's rows, four rows side by side
+    // unless the block is the frame's last and shorter.
+    const std::size_t rows = last - first;
+    Run sums[kB] = {};
+    if (rows == kB) {
+        from_sums<kB>(j, first, sums);
+        if (sides)
+            side_sums<kB>(j, first, s.sides.data(), side * kB);
+    } else {
         for (std::size_t b = 0; b < rows; ++b) {
-            double* const left = s.sides.data() + b * side * kB;
-            side_sums(j, r0 + b, left, left + (j.left_reach + 1) * kB);
+            from_sums<1>(j, first + b, sums + b);
+            if (sides)
+                side_sums<1>(j, first + b, s.sides.data() + b * side * kB, side * kB);
         }
-    };
+    }
     if (ch == 4) {
         // Both pairs' rows transformed, then each pixel's four values written at once.
-        const std::size_t rows = last - first;
         gather_with_bands(j, 0, first, rows, s.ar.data(), s.ai.data());
         const auto [ar, ai] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
         double* const free_r = ar == s.ar.data() ? s.br.data() : s.ar.data();
         double* const free_i = ai == s.ai.data() ? s.bi.data() : s.ai.data();
         gather_with_bands(j, 1, first, rows, s.cr.data(), s.ci.data());
         const auto [br, bi] = transform_body(px, s.cr.data(), s.ci.data(), free_r, free_i);
-        Run sums[kB] = {};
-        for (std::size_t b = 0; b < rows; ++b)
-            from_sums(j, first + b, sums[b]);
-        each_side(first, rows);
         // Pixel x of each row, with what the held columns give it where they reach it.
         const auto pixel = [&](std::size_t x, auto held) {
             Run v[kB];
@@ -978,7 +1012,8 @@ struct Pipeline {
             v[3] = -v[3];
             transpose(v);
             // Stored through the caches: a pixel a row at a time, four rows apart, fills the lines
-            // too slowly for stores that pass the caches, which cost a sixth of the whole here.
+            // too slowly for stores that pass the caches, which cost a sixth of the whole here,
+            // and four pixels of a row gathered into a whole line and streamed cost more too.
             for (std::size_t b = 0; b < rows; ++b) {
                 float* const to = out + ((first + b) * w + x) * kB;
                 if constexpr (decltype(held)::value) {
@@ -1002,22 +1037,16 @@ struct Pipeline {
     for (std::size_t p = 0; p < pairs; ++p) {
         const std::size_t c = 2 * p;
         const bool pair = c + 1 < ch;
-        for (std::size_t r0 = first; r0 < last; r0 += kB) {
-            const std::size_t rows = std::min(kB, last - r0);
-            gather_with_bands(j, p, r0, rows, s.ar.data(), s.ai.data());
-            const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
-            each_side(r0, rows);
-            for (std::size_t b = 0; b < rows; ++b) {
-                float* dst = out + (r0 + b) * w * ch + c;
-                Run sums;
-                from_sums(j, r0 + b, sums);
-                for (std::size_t x = 0; x < w; ++x) {
-                    Run edge;
-                    beside(b, x, edge);
-                    dst[x * ch] = static_cast<float>(tr[x * kB + b] + (sums[c] + edge[c]));
-                    if (pair)
-                        dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b] + (sums[c + 1] + edge[c + 1]));
-                }
+        gather_with_bands(j, p, first, rows, s.ar.data(), s.ai.data());
+        const auto [tr, ti] = transform_body(px, s.ar.data(), s.ai.data(), s.br.data(), s.bi.data());
+        for (std::size_t b = 0; b < rows; ++b) {
+            float* dst = out + (first + b) * w * ch + c;
+            for (std::size_t x = 0; x < w; ++x) {
+                Run edge;
+                beside(b, x, edge);
+                dst[x * ch] = static_cast<float>(tr[x * kB + b] + (sums[b][c] + edge[c]));
+                if (pair)
+                    dst[x * ch + 1] = static_cast<float>(-ti[x * kB + b] + (sums[b][c + 1] + edge[c + 1]));
             }
         }
     }

@@ -41,7 +41,7 @@ constexpr std::size_t kB = 4;
 struct Pass {
     unsigned radix;
     std::size_t span;
-    std::vector<double> re, im;  // [k * (radix - 1) + r - 1]
+    std::vector<double> w;  // [(k (radix - 1) + r - 1) 2], the imaginary part next
 };
 
 struct Plan {
@@ -102,15 +102,14 @@ Plan plan_of(std::size_t n, const std::vector<unsigned>& radices) {
     plan.n = n;
     std::size_t span = 1;
     for (const unsigned radix : radices) {
-        Pass pass{radix, span, {}, {}};
-        pass.re.resize(span * (radix - 1));
-        pass.im.resize(span * (radix - 1));
+        Pass pass{radix, span, {}};
+        pass.w.resize(2 * span * (radix - 1));
         for (std::size_t k = 0; k < span; ++k) {
             for (unsigned q = 1; q < radix; ++q) {
                 const double a = -2.0 * std::numbers::pi * static_cast<double>(k * q) /
                                  static_cast<double>(span * radix);
-                pass.re[k * (radix - 1) + q - 1] = std::cos(a);
-                pass.im[k * (radix - 1) + q - 1] = std::sin(a);
+                pass.w[2 * (k * (radix - 1) + q - 1)] = std::cos(a);
+                pass.w[2 * (k * (radix - 1) + q - 1) + 1] = std::sin(a);
             }
         }
         plan.passes.push_back(std::move(pass));
@@ -272,35 +271,88 @@ template <unsigned R>
     }
 }
 
-// Butterflies j0 .. j1 of a pass, with the twiddle factors w from j0 on (or, without w, 1): the
-// points j + r m in, d + r ns out, d from d0 on in steps of d_step.
-template <unsigned R>
-[[gnu::always_inline]] inline void butterflies(std::size_t j0, std::size_t j1, std::size_t d0, std::size_t d_step,
-                                               std::size_t m, std::size_t ns, const double* wr, const double* wi,
-                                               const double* __restrict xr, const double* __restrict xi,
-                                               double* __restrict yr, double* __restrict yi) {
-    for (std::size_t j = j0, d = d0; j < j1; ++j, d += d_step) {
+// Point r of a butterfly, its points `stride` bytes apart from p on: strides of 1, 2, 4 and 8
+// and of three times one (`stride3`) are an address's own index, so that a pass keeps a pointer
+// a buffer, not one a point (a radix-8 pass would otherwise hold some 32, most on the stack).
+// `past4` is p plus four strides, for the 5th and 7th points.
+template <unsigned r>
+[[gnu::always_inline]] inline const char* point(const char* p, const char* past4, std::ptrdiff_t stride,
+                                                std::ptrdiff_t stride3) {
+    if constexpr (r == 3)
+        return p + stride3;
+    else if constexpr (r == 5)
+        return past4 + stride;
+    else if constexpr (r == 6)
+        return p + 2 * stride3;
+    else if constexpr (r == 7)
+        return past4 + stride3;
+    else
+        return p + r * stride;
+}
+
+// Hides p's value from the optimiser, which would otherwise derive a pointer of its own for each
+// point from it again.
+template <typename T>
+[[gnu::always_inline]] inline T* opaque(T* p) {
+    asm("" : "+r"(p));
+    return p;
+}
+
+template <unsigned R, unsigned... r>
+[[gnu::always_inline]] inline void load_points(Run (&v)[R], const char* p, std::ptrdiff_t stride, std::ptrdiff_t stride3,
+                                               std::integer_sequence<unsigned, r...>) {
+    const char* const past4 = R > 5 ? opaque(p + 4 * stride) : p;
+    (load_run(v[r], reinterpret_cast<const double*>(point<r>(p, past4, stride, stride3))), ...);
+}
+
+template <unsigned R, unsigned... r>
+[[gnu::always_inline]] inline void store_points(char* p, std::ptrdiff_t stride, std::ptrdiff_t stride3, const Run (&v)[R],
+                                                std::integer_sequence<unsigned, r...>) {
+    const char* const past4 = R > 5 ? opaque(p + 4 * stride) : p;
+    (store_run(const_cast<double*>(reinterpret_cast<const double*>(point<r>(p, past4, stride, stride3))), v[r]), ...);
+}
+
+// `count` butterflies of a pass, with the twiddle factors from w on (or, without them, 1): the
+// points x + r m in, y + r ns out, x moving a run at a time and y y_step runs.
+template <unsigned R, bool twiddled>
+[[gnu::always_inline]] inline void butterflies(std::size_t count, std::size_t m, std::size_t ns, std::size_t y_step,
+                                               const double* w, const double* xr, const double* xi, double* yr,
+                                               double* yi) {
+    constexpr auto points = std::make_integer_sequence<unsigned, R>{};
+    constexpr auto run = static_cast<std::ptrdiff_t>(kB * sizeof(double));
+    const auto in = static_cast<std::ptrdiff_t>(m) * run, in3 = 3 * in;
+    const auto out = static_cast<std::ptrdiff_t>(ns) * run, out3 = 3 * out;
+    const auto step = static_cast<std::ptrdiff_t>(y_step) * run;
+    const char* pr = reinterpret_cast<const char*>(xr);
+    const char* pi = reinterpret_cast<const char*>(xi);
+    char* qr = reinterpret_cast<char*>(yr);
+    char* qi = reinterpret_cast<char*>(yi);
+    const char* const end = pr + static_cast<std::ptrdiff_t>(count) * run;
+    while (pr < end) {
+        pr = opaque(pr);
+        pi = opaque(pi);
+        qr = opaque(qr);
+        qi = opaque(qi);
         Run vr[R], vi[R];
-#pragma GCC unroll 8
-        for (unsigned r = 0; r < R; ++r) {
-            load_run(vr[r], xr + (j + r * m) * kB);
-            load_run(vi[r], xi + (j + r * m) * kB);
-        }
-        if (wr) {
+        load_points(vr, pr, in, in3, points);
+        load_points(vi, pi, in, in3, points);
+        if constexpr (twiddled) {
 #pragma GCC unroll 8
             for (unsigned r = 1; r < R; ++r) {
-                const double w_r = wr[(j - j0) * (R - 1) + r - 1], w_i = wi[(j - j0) * (R - 1) + r - 1];
+                const double w_r = w[2 * (r - 1)], w_i = w[2 * (r - 1) + 1];
                 const Run t = vr[r] * w_r - vi[r] * w_i;
                 vi[r] = vr[r] * w_i + vi[r] * w_r;
                 vr[r] = t;
             }
+            w += 2 * (R - 1);
         }
         butterfly<R>(vr, vi);
-#pragma GCC unroll 8
-        for (unsigned r = 0; r < R; ++r) {
-            store_run(yr + (d + r * ns) * kB, vr[r]);
-            store_run(yi + (d + r * ns) * kB, vi[r]);
-        }
+        store_points(qr, out, out3, vr, points);
+        store_points(qi, out, out3, vi, points);
+        pr += run;
+        pi += run;
+        qr += step;
+        qi += step;
     }
 }
 
@@ -311,15 +363,16 @@ template <unsigned R>
     const std::size_t m = n / R, ns = p.span;
     if (ns == 1) {
         // The first pass: every twiddle factor 1, every sub-transform one point.
-        butterflies<R>(0, m, 0, R, m, 1, nullptr, nullptr, xr, xi, yr, yi);
+        butterflies<R, false>(m, m, 1, R, nullptr, xr, xi, yr, yi);
         return;
     }
-    // The twiddle factors through pointers of the function's own: a store of a run may alias
-    // anything, and the pass's vectors would otherwise be looked up again after each.
-    const double* const twiddle_re = p.re.data();
-    const double* const twiddle_im = p.im.data();
-    for (std::size_t q = 0; q < m / ns; ++q)
-        butterflies<R>(q * ns, q * ns + ns, q * ns * R, 1, m, ns, twiddle_re, twiddle_im, xr, xi, yr, yi);
+    // The twiddle factors through a pointer of the function's own: a store of a run may alias
+    // anything, and the pass's vector would otherwise be looked up again after each.
+    const double* const twiddles = p.w.data();
+    for (std::size_t q = 0; q < m / ns; ++q) {
+        butterflies<R, true>(ns, m, ns, 1, twiddles, xr + q * ns * kB, xi + q * ns * kB, yr + q * ns * R * kB,
+                             yi + q * ns * R * kB);
+    }
 }
 
 // The forward transform of B sequences of plan.n points, point k of sequence b at [k B + b] of

@@ -10,6 +10,7 @@
 #include <new>
 #include <mutex>
 #include <numbers>
+#include <span>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -445,10 +446,32 @@ struct LineAligned {
 };
 using Buffer = std::vector<double, LineAligned<double>>;
 
-// Scratch of one task: three buffers of kB sequences of the longer transform.
+// Scratch of one task: three pairs of buffers of kB sequences of the longer transform, in one
+// stretch of memory. A pass reads its points n / radix runs apart, which for some lengths (2304's
+// passes of 6) is a whole number of pages, so that they all fall in one set of a core's cache; the
+// buffers start an eighth of a page apart, so that a real part's points and the imaginary part's
+// fall in different sets, wherever the memory lies (in the same set they would not all fit it, and
+// such a pass would take half as long again).
 struct Scratch {
-    explicit Scratch(std::size_t n) : ar(n * kB), ai(n * kB), br(n * kB), bi(n * kB), cr(n * kB), ci(n * kB) {}
-    Buffer ar, ai, br, bi, cr, ci;
+    explicit Scratch(std::size_t n) : storage(6 * apart(n)) {
+        double* p = storage.data();
+        for (std::span<double>* part : {&ar, &ai, &br, &bi, &cr, &ci}) {
+            *part = std::span<double>(p, n * kB);
+            p += apart(n);
+        }
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch(Scratch&&) = default;
+    Scratch& operator=(const Scratch&) = delete;
+    Scratch& operator=(Scratch&&) = default;
+    // Where each buffer starts after the last one, in doubles: past its end, on a page, and an
+    // eighth of a page more.
+    static std::size_t apart(std::size_t n) {
+        constexpr std::size_t page = 4096 / sizeof(double);
+        return (n * kB + page - 1) / page * page + page / 8;
+    }
+    Buffer storage;
+    std::span<double> ar, ai, br, bi, cr, ci;
     std::vector<double> sides;  // side_sums' of a task's rows
 };
 

@@ -42,7 +42,7 @@ constexpr std::size_t kB = 4;
 struct Pass {
     unsigned radix;
     std::size_t span;
-    std::vector<double> w;  // [(k (radix - 1) + r - 1) 2], the imaginary part next
+    std::vector<double> w;  // [(k (radix - 1) + r - 1) 2] the real part, the imaginary part next
 };
 
 struct Plan {
@@ -451,7 +451,7 @@ using Buffer = std::vector<double, LineAligned<double>>;
 // passes of 6) is a whole number of pages, so that they all fall in one set of a core's cache; the
 // buffers start an eighth of a page apart, so that a real part's points and the imaginary part's
 // fall in different sets, wherever the memory lies (in the same set they would not all fit it, and
-// such a pass would take half as long again).
+// a transform of 2304 points would take 1.7 times as long).
 struct Scratch {
     explicit Scratch(std::size_t n) : storage(6 * apart(n)) {
         double* p = storage.data();

@@ -276,9 +276,8 @@ template <unsigned R>
 // and of three times one (`stride3`) are an address's own index, so that a pass keeps a pointer
 // a buffer, not one a point (a radix-8 pass would otherwise hold some 32, most on the stack).
 // `past4` is p plus four strides, for the 5th and 7th points.
-template <unsigned r>
-[[gnu::always_inline]] inline const char* point(const char* p, const char* past4, std::ptrdiff_t stride,
-                                                std::ptrdiff_t stride3) {
+template <unsigned r, typename Byte>
+[[gnu::always_inline]] inline Byte* point(Byte* p, Byte* past4, std::ptrdiff_t stride, std::ptrdiff_t stride3) {
     if constexpr (r == 3)
         return p + stride3;
     else if constexpr (r == 5)
@@ -309,8 +308,8 @@ template <unsigned R, unsigned... r>
 template <unsigned R, unsigned... r>
 [[gnu::always_inline]] inline void store_points(char* p, std::ptrdiff_t stride, std::ptrdiff_t stride3, const Run (&v)[R],
                                                 std::integer_sequence<unsigned, r...>) {
-    const char* const past4 = R > 5 ? opaque(p + 4 * stride) : p;
-    (store_run(const_cast<double*>(reinterpret_cast<const double*>(point<r>(p, past4, stride, stride3))), v[r]), ...);
+    char* const past4 = R > 5 ? opaque(p + 4 * stride) : p;
+    (store_run(reinterpret_cast<double*>(point<r>(p, past4, stride, stride3)), v[r]), ...);
 }
 
 // `count` butterflies of a pass, with the twiddle factors from w on (or, without them, 1): the
